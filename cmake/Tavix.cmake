@@ -1,0 +1,21 @@
+# Project-wide settings that every target of ours takes.
+
+add_library(tavix_options INTERFACE)
+target_compile_options(tavix_options INTERFACE -Wall -Wextra -Werror)
+target_include_directories(tavix_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(TAVIX_DEBUG)
+  target_compile_definitions(tavix_options INTERFACE _DEBUG)
+endif()
+if(WIN32)
+  target_compile_definitions(tavix_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX)
+endif()
+
+# tavix_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
+# One GoogleTest executable, registered with ctest as one test; on win32 ctest runs it under wine.
+function(tavix_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tavix_options ${T_LIBS} GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()

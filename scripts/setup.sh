@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need from Debian's packages, only when something is missing.
+# Idempotent: a second run with everything present makes no package call and takes well under a second.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build make
+  g++ g++-multilib                       # linux-i686 and linux-i686-asan (lib32asan, lib32ubsan)
+  g++-mingw-w64-i686 binutils-mingw-w64-i686   # win32 build and windres
+  wine wine32:i386                       # runs the win32 tests and tavix-host.exe
+  xvfb x11-apps                          # a virtual display for the real dialog under wine
+  libgtest-dev                           # GoogleTest sources, built per preset
+  clang libclang-rt-14-dev               # libFuzzer with -m32
+  valgrind
+  povray                                 # renders tavix-host scenes
+  imagemagick                            # PNG conversion for screenshots
+  admesh python3-numpy python3-scipy     # independent mesh checks in the host tests
+  zip
+)
+
+sudo=""
+if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=1
+else
+  need_i386=0
+fi
+for p in "${packages[@]}"; do
+  # dpkg-query knows "name:arch" as well as plain names.
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "$need_i386" = 0 ] && [ "${#missing[@]}" = 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+if [ "$need_i386" = 1 ]; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done" >&2

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test: linux-i686, linux-i686-asan, and win32 under wine with a
+# virtual display. Prints each ctest summary; exits non-zero when any build or test fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+
+presets=(${TAVIX_PRESETS:-linux-i686 linux-i686-asan win32})
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tavix}
+
+# One virtual display for all the win32 tests (the dialog runs in real user32 there).
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+      Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=:$n
+      break
+    fi
+  done
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
+fi
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null' EXIT
+
+status=0
+summary=""
+for p in "${presets[@]}"; do
+  echo "=== $p: configure and build"
+  if ! cmake --preset "$p" >/dev/null || ! cmake --build --preset "$p"; then
+    summary+="$p: BUILD FAILED"$'\n'
+    status=1
+    continue
+  fi
+  echo "=== $p: test"
+  log=$(mktemp)
+  ctest --preset "$p" -j "$(nproc)" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  [ "$rc" = 0 ] || status=1
+  summary+="$p: $(grep -E 'tests passed|tests failed' "$log" | tail -1)"$'\n'
+  rm -f "$log"
+done
+echo
+echo "=== summary"
+printf '%s' "$summary"
+exit $status
