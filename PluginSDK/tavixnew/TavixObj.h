@@ -1,0 +1,57 @@
+// The dome: one object of the host's scene, with its seven parameters.
+#pragma once
+
+#include <string>
+
+#include "PluginSDK/MFCPluginObject.h"
+
+#pragma pack(push, 4)
+
+class CTavixObj : public CPluginObject {
+ public:
+  explicit CTavixObj(ObjectServices* services);
+  ~CTavixObj() override;
+
+  void Init() override;
+  void GetMasks(uint32_t* first, uint32_t* second) override;
+  void BuildWireframe(int32_t a, int32_t b, int32_t c) override;
+  void BuildLazyWireframe(int32_t a, int32_t b) override;
+  int32_t BuildMesh(int32_t ignored, HostMeshTable* table) override;
+  void GetInside(int32_t a, int32_t b, int32_t c, int32_t* inside, int32_t e) override;
+  int32_t OnValueChanged(int32_t control, double value) override;
+  bool DescribeValue(int32_t control, ValueInfo* info) override;
+  void Load() override;
+  void Save() override;
+  int32_t PrintPOV(int32_t value) override;
+  void PostPrintPOV() override;
+  int32_t PrintPolyray(int32_t value) override;
+  void PostPrintPolyray() override;
+  int32_t CallHostExport(void* record) override;
+  int32_t CallHostPair(int32_t first, int32_t second) override;
+  int32_t CallHostOptionalA(int32_t value) override;
+  int32_t CallHostOptionalB(int32_t first, int32_t second) override;
+  int32_t CallHostOptionalC(int32_t value) override;
+
+  // A dome copies nothing from another dome: the host's copy request leaves both as they are.
+  void CopyFrom(CTavixObj* source);
+
+  // The string record: a 32-bit length, then that many characters without a terminating zero.
+  void WriteString(const std::string& text);
+  void ReadString(std::string* text);
+
+  // The dome parameters, in this order directly after the base's fields (offsets asserted in
+  // TavixObj.cpp). Left without values by construction; Init or Load gives them.
+  double points;    // points of the random dome
+  double division;  // geodesic division frequency
+  double platonic;  // base solid 0 to 5, or 99 for the random dome
+  double scaleX;
+  double scaleY;
+  double scaleZ;
+  double rand;      // the random dome's "Rand": larger values relax the points less
+};
+
+#pragma pack(pop)
+
+inline constexpr std::size_t kDomeRecordSize = 57;
+// A stored string longer than this is not read: its length is taken for damage, not for text.
+inline constexpr int32_t kMaxStoredStringLength = 1 << 20;

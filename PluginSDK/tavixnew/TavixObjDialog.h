@@ -1,0 +1,4 @@
+// The dome's parameter dialog (pending).
+#pragma once
+
+#include "PluginSDK/MFCPluginDialog.h"
