@@ -1,0 +1,87 @@
+#include "Host/HostKit/ModuleLoader.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#include <climits>
+#endif
+
+namespace {
+
+void* OpenLibrary(const std::string& path, std::string* error) {
+#ifdef _WIN32
+  // Report a missing file as such rather than letting the system show an error box.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE module = LoadLibraryA(path.c_str());
+  SetErrorMode(oldMode);
+  if (!module) *error = "cannot load " + path + " (Windows error " + std::to_string(GetLastError()) + ")";
+  return reinterpret_cast<void*>(module);
+#else
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) *error = std::string("cannot load ") + path + ": " + dlerror();
+  return module;
+#endif
+}
+
+void* FindExport(void* module, const char* name) {
+#ifdef _WIN32
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+#else
+  return dlsym(module, name);
+#endif
+}
+
+void CloseLibrary(void* module) {
+#ifdef _WIN32
+  FreeLibrary(static_cast<HMODULE>(module));
+#else
+  dlclose(module);
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<ModuleLoader> ModuleLoader::Load(const std::string& path, std::string* error) {
+  void* handle = OpenLibrary(path, error);
+  if (!handle) return nullptr;
+  std::unique_ptr<ModuleLoader> loader(new ModuleLoader);
+  loader->m_handle = handle;
+  loader->m_path = path;
+  loader->getDLLInfo = reinterpret_cast<GetDLLInfoExport>(FindExport(handle, "GetDLLInfo"));
+  loader->getInterfaceFunctions =
+      reinterpret_cast<GetInterfaceFunctionsExport>(FindExport(handle, "GetInterfaceFunctions"));
+  if (!loader->getDLLInfo || !loader->getInterfaceFunctions) {
+    *error = path + " is not a plug-in module: it does not export GetDLLInfo and GetInterfaceFunctions";
+    return nullptr;
+  }
+  return loader;
+}
+
+ModuleLoader::~ModuleLoader() {
+  if (m_handle) CloseLibrary(m_handle);
+}
+
+std::string ExecutableFolder() {
+#ifdef _WIN32
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  const auto slash = p.find_last_of("\\/");
+#else
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+  std::string p(path, n > 0 ? std::size_t(n) : 0);
+  const auto slash = p.find_last_of('/');
+#endif
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+std::string DefaultModulePath() {
+#ifdef _WIN32
+  return ExecutableFolder() + "Tavix.dll";
+#else
+  return ExecutableFolder() + "Tavix.so";
+#endif
+}

@@ -1,0 +1,30 @@
+// Loading a plug-in module the way a host does: by path, with the platform's loader (LoadLibraryA on
+// Windows, dlopen on Linux), finding its two exports by name. Everything else the host learns goes
+// through those exports and the tables they fill.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "PluginSDK/HostLayouts.h"
+
+class ModuleLoader {
+ public:
+  // Null with a one-line reason in *error when the file cannot be loaded or is not a plug-in module.
+  static std::unique_ptr<ModuleLoader> Load(const std::string& path, std::string* error);
+  ~ModuleLoader();  // unloads the module
+
+  GetDLLInfoExport getDLLInfo = nullptr;
+  GetInterfaceFunctionsExport getInterfaceFunctions = nullptr;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  ModuleLoader() = default;
+  void* m_handle = nullptr;
+  std::string m_path;
+};
+
+// The module file that sits beside the running executable: Tavix.dll or Tavix.so.
+std::string DefaultModulePath();
+// The folder of the running executable, with a trailing separator.
+std::string ExecutableFolder();
