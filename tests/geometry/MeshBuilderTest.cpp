@@ -234,7 +234,13 @@ TEST_F(MeshBuilder, RandIsTheIterationCount) {
   const CollectedMesh unrelaxed = mesh();
   ASSERT_EQ(Build(Random(100, kInf)), 0);
   EXPECT_EQ(RelaxStep(), 0.01);
-  EXPECT_EQ(Bits(mesh().points[99].z), Bits(unrelaxed.points[99].z));
+  ASSERT_EQ(mesh().points.size(), 100u);
+  int32_t moved = 0;
+  for (std::size_t i = 0; i < 100; ++i) {
+    moved += Bits(mesh().points[i].x) != Bits(unrelaxed.points[i].x) || Bits(mesh().points[i].y) != Bits(unrelaxed.points[i].y) ||
+             Bits(mesh().points[i].z) != Bits(unrelaxed.points[i].z);
+  }
+  EXPECT_EQ(moved, 0);
   // 15 points, rand 20: 13333 / 2001 gives 6 iterations, so the step moves by at most 2^6.
   ASSERT_EQ(Build(Random(15, 20)), 0);
   const double ratio = std::log2(RelaxStep() / 0.01);
