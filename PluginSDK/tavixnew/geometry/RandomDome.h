@@ -7,8 +7,8 @@
 #include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
-// The largest random dome a build makes; more points are refused. At this size a build with the
-// longest relaxation and the order-n^4 hull still finishes in a few seconds (see bench/).
+// The largest random dome a build makes; more points are refused. Bounded by time, not storage: at
+// this size the longest relaxation (rand 0) and the hull take under two seconds (bench/).
 inline constexpr int32_t kMaxRandomPoints = 500;
 
 // (r - 16383) / 16383.5 for the next integer r, 0 to 32767, of the module's generator.
