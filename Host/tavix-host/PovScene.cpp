@@ -143,6 +143,7 @@ HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSetting
     return HostStatus::Fail("picture size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
                             " is out of range (1 to " + std::to_string(kMaxPictureSide) + " each)");
   bool labels = false;
+  size_t longestLabel = 0;
   double radius = 0;
   std::vector<Bounds> bounds;
   for (size_t i = 0; i < domes.size(); ++i) {
@@ -155,6 +156,7 @@ HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSetting
     bounds.push_back(MeshBounds(*domes[i].mesh));
     radius = std::max(radius, bounds.back().radius);
     labels = labels || !domes[i].label.empty();
+    longestLabel = std::max(longestLabel, domes[i].label.size());
   }
   if (labels && settings.fontPath.empty())
     return HostStatus::Fail("labels need a TrueType font, and none was found (install the package fonts-povray)");
@@ -169,7 +171,11 @@ HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSetting
   // Every dome gets a square cell of 2.3 of the largest radius, and a strip below it for its label.
   const double cell = 2.3 * radius;
   const double pitch = cell + (labels ? 0.5 * radius : 0);
-  const double labelSize = 0.28 * radius;
+  // A glyph is about 0.65 of the text's size wide, a little less in most fonts: the longest label
+  // fits its cell.
+  constexpr double kGlyphWidth = 0.65;
+  const double labelSize =
+      std::min(0.28 * radius, 0.85 * cell / (kGlyphWidth * static_cast<double>(std::max<size_t>(longestLabel, 1))));
   double frameWidth = columns * cell, frameHeight = rows * pitch;
   const double centreX = (columns - 1) * cell / 2, centreY = -frameHeight / 2;
   const double aspect = static_cast<double>(settings.width) / settings.height;
@@ -204,9 +210,9 @@ HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSetting
                                   Vector(x, y, 0) + "\n";
     out += MeshToPovMesh2(*dome.mesh, dome.printOutput, modifiers);
     if (!dome.label.empty()) {
-      const double width = 0.55 * labelSize * static_cast<double>(dome.label.size());
+      const double width = kGlyphWidth * labelSize * static_cast<double>(dome.label.size());
       out += "text {\n  ttf " + PovString(settings.fontPath) + " " + PovString(dome.label) +
-             " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  scale " +
+             " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale " +
              Number(labelSize) + "\n  translate " +
              Vector(x - width / 2, top - cell - 0.35 * radius, -1.5 * radius) + "\n}\n";
     }

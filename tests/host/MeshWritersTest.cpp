@@ -420,7 +420,7 @@ TEST(MeshWritersWithOtherTools, EveryFormatIsAClosedOutwardSurface) {
   };
   EXPECT_EQ(field("Number of facets"), 8) << output;
   for (const char* fix : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
-                          "Backwards edges"})
+                          "Backwards edges", "Normals fixed"})
     EXPECT_EQ(field(fix), 0) << fix << "\n" << output;
   // The octahedron's volume is (px - nx)(py - ny)(pz - nz) / 6.
   const double expected = (1.1 + 0.7) * (0.9 + 1.0 / 3.0) * (1.3 + 0.2) / 6;
