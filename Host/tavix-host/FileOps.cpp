@@ -32,12 +32,14 @@ std::string LastErrorText() {
 }
 #endif
 
+#ifndef _WIN32
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return ".";
   if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
+#endif
 
 int ProcessId() {
 #ifdef _WIN32

@@ -373,7 +373,7 @@ hull = ConvexHull(P).volume
 print('outward', bool(volume > 0 and abs(volume - hull) <= 1e-12 * hull))
 )PY";
 
-std::string ExpectedCheckOutput(const CollectedMesh& mesh) {
+[[maybe_unused]] std::string ExpectedCheckOutput(const CollectedMesh& mesh) {
   std::string out;
   char line[128];
   for (const MeshPoint& p : mesh.points) {
