@@ -1,0 +1,35 @@
+#pragma once
+// Writes a dome's mesh in the formats other programs open. Points keep the module's numbering and
+// triangles its order and corner order; text formats print coordinates with %.17g so that reading
+// them back gives the same doubles.
+#include <optional>
+#include <string>
+
+#include "Host/tavix-host/FileOps.h"
+#include "Host/tavix-host/HostStatus.h"
+#include "Host/HostKit/MeshCollector.h"
+
+enum class MeshFormat { Obj, Ply, Off, Stl, Pov };
+
+// The format that a file name's extension asks for (case is ignored), or nothing.
+std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
+
+// Refuses a mesh that the format cannot hold faithfully: one the module did not end, a corner that
+// names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
+HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
+
+// The file's bytes, for a mesh that CheckMeshWritable accepts for the format.
+std::string MeshToObj(const CollectedMesh& mesh);
+std::string MeshToOff(const CollectedMesh& mesh);
+std::string MeshToPly(const CollectedMesh& mesh);  // binary little-endian, double coordinates
+std::string MeshToStl(const CollectedMesh& mesh);  // binary; coordinates become floats
+
+// A POV-Ray mesh2 object. printOutput, the module's own print output for the dome, goes into the
+// object unchanged, at its start; modifiers (texture, transformations) go in before its end.
+std::string MeshToPovMesh2(const CollectedMesh& mesh, const std::string& printOutput,
+                           const std::string& modifiers = std::string());
+
+// Writes the mesh in the format of path's extension (.obj, .ply, .off, .stl, .pov), through a
+// temporary file, so that a failed write leaves path as it was. printOutput is used by .pov only.
+HostStatus WriteMeshFile(const std::string& path, const CollectedMesh& mesh,
+                         const std::string& printOutput, FileOps& ops = FileOps::System());

@@ -1,0 +1,49 @@
+#pragma once
+// A complete POV-Ray scene of one or several domes side by side, and rendering it to a PNG with the
+// povray program.
+#include <string>
+#include <vector>
+
+#include "Host/tavix-host/FileOps.h"
+#include "Host/tavix-host/HostStatus.h"
+#include "Host/HostKit/MeshCollector.h"
+
+struct PovDome {
+  const CollectedMesh* mesh = nullptr;
+  std::string printOutput;  // the module's print output for this dome, put into its mesh2 unchanged
+  std::string label;        // shown under the dome when not empty
+};
+
+struct PovSceneSettings {
+  int width = 640;   // of the picture, for the camera's aspect ratio
+  int height = 480;
+  int columns = 0;   // domes per row; 0 chooses a near-square grid
+  std::string fontPath;  // a TrueType font for the labels; needed only when a dome has a label
+};
+
+// Where the grid puts item i: column and row, row 0 at the top.
+struct GridCell {
+  int column, row;
+};
+std::vector<GridCell> GridLayout(size_t count, int columns);
+
+// A path to a TrueType font that povray can open for labels: its own fonts where installed, else a
+// common system font; "" when none is found.
+std::string FindLabelFont();
+
+HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text);
+HostStatus WritePovScene(const std::string& path, const std::vector<PovDome>& domes,
+                         const PovSceneSettings& settings, FileOps& ops = FileOps::System());
+
+// Runs povray on the scene to make a PNG of width × height. The picture is made under a temporary
+// name and renamed into place, so a failed render leaves pngPath as it was. A missing povray says
+// which package to install; a failed render gives povray's own error text.
+HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height);
+
+// The gallery: each base solid at divisions 0 to 4 (one row per solid), then a row of random domes.
+struct GalleryEntry {
+  std::string label;
+  double platonic, division, points;
+};
+inline constexpr int kGalleryColumns = 5;
+std::vector<GalleryEntry> GalleryEntries();

@@ -1,0 +1,171 @@
+// The dome options of tavix-host's command line, and the record they patch.
+#include <gtest/gtest.h>
+
+#include "Host/tavix-host/DomeOptions.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+using hosttest::Bits;
+
+struct Expected {
+  std::optional<double> points = std::nullopt, platonic = std::nullopt, division = std::nullopt,
+                        scaleX = std::nullopt, scaleY = std::nullopt, scaleZ = std::nullopt, rand = std::nullopt;
+  std::optional<std::string> record = std::nullopt, module = std::nullopt;
+};
+
+void ExpectOptions(const Expected& e, const DomeOptions& got, const std::string& why) {
+  const std::pair<const std::optional<double>*, const std::optional<double>*> fields[] = {
+      {&e.points, &got.points}, {&e.platonic, &got.platonic}, {&e.division, &got.division},
+      {&e.scaleX, &got.scaleX}, {&e.scaleY, &got.scaleY},     {&e.scaleZ, &got.scaleZ},
+      {&e.rand, &got.rand}};
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    ASSERT_EQ(fields[i].first->has_value(), fields[i].second->has_value()) << why << ", field " << i;
+    if (*fields[i].first) {
+      EXPECT_EQ(Bits(**fields[i].first), Bits(**fields[i].second)) << why << ", field " << i;
+    }
+  }
+  EXPECT_EQ(got.recordFile, e.record) << why;
+  EXPECT_EQ(got.modulePath, e.module) << why;
+}
+
+TEST(DomeOptions, ParsesEachOptionIntoItsField) {
+  const struct {
+    std::vector<std::string> args;
+    Expected expected;
+  } cases[] = {
+      {{}, {}},
+      {{"--solid", "tetrahedron"}, {.platonic = 0}},
+      {{"--solid", "Octahexacube"}, {.platonic = 5}},
+      {{"--solid", "DODECAHEDRON", "--division", "3"}, {.platonic = 3, .division = 3}},
+      {{"--random", "--points", "40", "--rand", "0.25"}, {.points = 40, .platonic = 99, .rand = 0.25}},
+      {{"--platonic", "98.9"}, {.platonic = 98.9}},
+      {{"--division", "-1"}, {.division = -1}},
+      {{"--division", "2.9"}, {.division = 2.9}},
+      {{"--scale", "2"}, {.scaleX = 2, .scaleY = 2, .scaleZ = 2}},
+      {{"--scale", "1,-0.5,3e2"}, {.scaleX = 1, .scaleY = -0.5, .scaleZ = 300}},
+      {{"--scale", "0.1,0.2,0.3"}, {.scaleX = 0.1, .scaleY = 0.2, .scaleZ = 0.3}},
+      {{"--record", "dome.rec", "--module", "/opt/Tavix.so"}, {.record = "dome.rec", .module = "/opt/Tavix.so"}},
+      {{"--points", "-0"}, {.points = -0.0}},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    for (const std::string& a : c.args) why += a + " ";
+    DomeOptions options;
+    const HostStatus status = ParseDomeOptions(c.args, &options);
+    ASSERT_TRUE(status.ok()) << why << ": " << status.message();
+    ExpectOptions(c.expected, options, why);
+  }
+}
+
+TEST(DomeOptions, EachMistakeGetsOneClearLine) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--colour", "red"}, "unknown option '--colour'"},
+      {{"dome.obj"}, "unexpected argument 'dome.obj'"},
+      {{"--points"}, "--points needs a value"},
+      {{"--division", "3", "--scale"}, "--scale needs a value"},
+      {{"--points", "many"}, "--points: 'many' is not a number"},
+      {{"--points", "12x"}, "--points: '12x' is not a number"},
+      {{"--points", ""}, "--points: '' is not a number"},
+      {{"--rand", " 1"}, "--rand: ' 1' is not a number"},
+      {{"--division", "inf"}, "--division: 'inf' is not a number"},
+      {{"--platonic", "nan"}, "--platonic: 'nan' is not a number"},
+      {{"--division", "1e999"}, "--division: '1e999' is not a number"},
+      {{"--scale", "1,2"}, "--scale: '1,2' is not S or X,Y,Z"},
+      {{"--scale", "1,,2"}, "--scale: '' is not a number"},
+      {{"--scale", "1,2,z"}, "--scale: 'z' is not a number"},
+      {{"--solid", "sphere"},
+       "--solid: unknown solid 'sphere' (choose tetrahedron, octahedron, icosahedron, dodecahedron, cube, "
+       "octahexacube)"},
+      {{"--solid", "cube", "--random"}, "give only one of --solid, --random or --platonic"},
+      {{"--random", "--platonic", "3"}, "give only one of --solid, --random or --platonic"},
+      {{"--division", "1", "--division", "2"}, "--division is given twice"},
+      {{"--record", ""}, "--record needs a file name"},
+  };
+  for (const auto& c : cases) {
+    DomeOptions options;
+    const HostStatus status = ParseDomeOptions(c.args, &options);
+    ASSERT_FALSE(status.ok()) << c.message;
+    EXPECT_EQ(status.message(), c.message);
+    EXPECT_EQ(status.message().find('\n'), std::string::npos);
+    ExpectOptions({}, options, c.message);
+  }
+}
+
+TEST(DomeOptions, OtherArgumentsPassThroughInOrder) {
+  DomeOptions options;
+  std::vector<std::string> rest;
+  const HostStatus status =
+      ParseDomeOptions({"-o", "out.stl", "--solid", "cube", "--size", "64x48", "--points", "7"}, &options, &rest);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(rest, (std::vector<std::string>{"-o", "out.stl", "--size", "64x48"}));
+  ExpectOptions({.points = 7, .platonic = 4}, options, "mixed");
+}
+
+TEST(DomeOptions, PatchWritesOnlyTheGivenFieldsAsLittleEndianDoubles) {
+  DomeRecord record;
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(0xA0 + i);
+  const DomeRecord before = record;
+  DomeOptions options;
+  options.platonic = 99;
+  options.scaleY = -0.1;
+  options.rand = 1.0 / 3.0;
+  PatchDomeRecord(options, &record);
+
+  const struct {
+    size_t at;
+    std::optional<double> value;
+  } fields[] = {{1, std::nullopt}, {9, 99.0}, {17, std::nullopt}, {25, std::nullopt},
+                {33, -0.1},        {41, std::nullopt},            {49, 1.0 / 3.0}};
+  EXPECT_EQ(record[0], before[0]) << "the leading byte is the module's";
+  for (const auto& f : fields) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | record[f.at + static_cast<size_t>(i)];
+    if (f.value) {
+      EXPECT_EQ(bits, Bits(*f.value)) << "offset " << f.at;
+    } else {
+      for (size_t i = 0; i < 8; ++i) EXPECT_EQ(record[f.at + i], before[f.at + i]) << "offset " << f.at + i;
+    }
+  }
+
+  // Every field given: the whole record but its first byte is the seven doubles in stored order.
+  DomeOptions all;
+  ASSERT_TRUE(ParseDomeOptions({"--points", "15", "--platonic", "2", "--division", "4", "--scale", "1,2,3",
+                                "--rand", "0.5"},
+                               &all)
+                  .ok());
+  PatchDomeRecord(all, &record);
+  const double stored[7] = {15, 2, 4, 1, 2, 3, 0.5};
+  for (size_t k = 0; k < 7; ++k) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | record[1 + 8 * k + static_cast<size_t>(i)];
+    EXPECT_EQ(bits, Bits(stored[k])) << "field " << k;
+  }
+}
+
+TEST(DomeOptions, ARecordFileMustHoldExactly57Bytes) {
+  hosttest::ScratchDir dir;
+  for (const size_t size : {0, 56, 57, 58}) {
+    const std::string path = dir.File("r" + std::to_string(size) + ".rec");
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+    hosttest::WriteBytes(path, bytes);
+    DomeRecord record{};
+    const HostStatus status = ReadDomeRecordFile(path, &record);
+    if (size == 57) {
+      ASSERT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(std::string(record.begin(), record.end()), bytes);
+    } else {
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.message(), "'" + path + "' is not a dome record: it holds " + std::to_string(size) +
+                                      " bytes, a record has 57");
+    }
+  }
+  DomeRecord record{};
+  EXPECT_FALSE(ReadDomeRecordFile(dir.File("missing.rec"), &record).ok());
+}
+
+}  // namespace

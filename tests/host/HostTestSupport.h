@@ -1,0 +1,127 @@
+#pragma once
+// Shared pieces of the host tests: a scratch directory per test, files read and written whole, a
+// file-operations seam that fails on request, and the small closed mesh the format checks use.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "Host/tavix-host/FileOps.h"
+#include "Host/HostKit/MeshCollector.h"
+
+namespace hosttest {
+
+inline uint64_t Bits(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static int counter = 0;
+#ifdef _WIN32
+    const int pid = _getpid();
+#else
+    const int pid = static_cast<int>(getpid());
+#endif
+    m_path = std::filesystem::temp_directory_path() /
+             ("tavix-host-test-" + std::to_string(pid) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Real file operations, one of which fails when asked: Write after a number of bytes has gone
+// through (as a disk that fills up), or Sync, Close or Replace outright.
+class FailingFileOps : public FileOps {
+ public:
+  enum class Step { Write, Sync, Close, Replace };
+  FailingFileOps(Step step, size_t writeBudget = 0) : m_step(step), m_budget(writeBudget) {}
+
+  HostStatus Write(int handle, const void* data, size_t size) override {
+    if (m_step != Step::Write) return FileOps::Write(handle, data, size);
+    const size_t n = size < m_budget ? size : m_budget;
+    if (n > 0) {
+      const HostStatus partial = FileOps::Write(handle, data, n);
+      if (!partial.ok()) return partial;
+    }
+    m_budget -= n;
+    if (n < size) return HostStatus::Fail("No space left on device");
+    return HostStatus::Ok();
+  }
+  HostStatus Sync(int handle) override {
+    return m_step == Step::Sync ? HostStatus::Fail("Input/output error") : FileOps::Sync(handle);
+  }
+  HostStatus Close(int handle) override {
+    if (m_step != Step::Close) return FileOps::Close(handle);
+    (void)FileOps::Close(handle);
+    return HostStatus::Fail("Input/output error");
+  }
+  HostStatus Replace(const std::string& from, const std::string& to) override {
+    return m_step == Step::Replace ? HostStatus::Fail("Permission denied") : FileOps::Replace(from, to);
+  }
+
+ private:
+  Step m_step;
+  size_t m_budget;
+};
+
+// A closed octahedron wound counter-clockwise seen from outside, with unequal axis distances so that
+// no coordinate is a short decimal and the six corners are not a symmetric set.
+inline CollectedMesh Octahedron() {
+  CollectedMesh mesh{};
+  const double px = 1.1, nx = -0.7, py = 0.9, ny = -1.0 / 3.0, pz = 1.3, nz = -0.2;
+  mesh.points = {{px, 0, 0}, {nx, 0, 0}, {0, py, 0}, {0, ny, 0}, {0, 0, pz}, {0, 0, nz}};
+  // Corners +x,+y,+z of an octant are counter-clockwise from outside when the octant's signs
+  // multiply to +1; otherwise two corners swap.
+  for (int sx = 0; sx < 2; ++sx)
+    for (int sy = 0; sy < 2; ++sy)
+      for (int sz = 0; sz < 2; ++sz) {
+        const int32_t x = sx, y = 2 + sy, z = 4 + sz;
+        if ((sx + sy + sz) % 2 == 0) mesh.triangles.push_back({x, y, z});
+        else mesh.triangles.push_back({x, z, y});
+      }
+  for (int32_t& c : mesh.beginCounts) c = 6;
+  mesh.trianglesEnded = true;
+  mesh.ended = true;
+  return mesh;
+}
+
+}  // namespace hosttest

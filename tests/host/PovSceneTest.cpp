@@ -1,0 +1,214 @@
+// POV-Ray scenes of domes side by side, and rendering them with povray to a PNG.
+#include <cstdlib>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/PovScene.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+const char* const kPrint = "// object TavixObj exported\n";
+
+TEST(PovScene, GridFillsRowsLeftToRight) {
+  const struct {
+    size_t count;
+    int columns;
+    std::vector<std::pair<int, int>> cells;
+  } cases[] = {
+      {1, 0, {{0, 0}}},
+      {3, 2, {{0, 0}, {1, 0}, {0, 1}}},
+      {5, 0, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}},  // the smallest square that holds five is 3 wide
+      {4, 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {3, 5, {{0, 0}, {1, 0}, {2, 0}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<GridCell> cells = GridLayout(c.count, c.columns);
+    ASSERT_EQ(cells.size(), c.cells.size()) << c.count << " in " << c.columns;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(cells[i].column, c.cells[i].first) << c.count << " in " << c.columns << ", item " << i;
+      EXPECT_EQ(cells[i].row, c.cells[i].second) << c.count << " in " << c.columns << ", item " << i;
+    }
+  }
+}
+
+TEST(PovScene, EachDomeIsItsMesh2WithItsPrintOutputAndItsLabel) {
+  const CollectedMesh a = hosttest::Octahedron();
+  CollectedMesh b = hosttest::Octahedron();
+  for (MeshPoint& p : b.points) p.x *= 3;
+  PovSceneSettings settings;
+  settings.fontPath = "C:\\Fonts\\my font.ttf";
+  const std::vector<PovDome> domes = {{&a, kPrint, "Octahedron \"A\""}, {&b, "// second dome\n", ""}};
+  std::string text;
+  const HostStatus status = PovSceneText(domes, settings, &text);
+  ASSERT_TRUE(status.ok()) << status.message();
+
+  EXPECT_EQ(text.find("#version 3.7;\n"), text.find('\n') + 1) << "the version comes first:\n" << text;
+  for (const char* part : {"camera {", "light_source {", "#declare TavixFacets = texture {"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  // Each mesh2 as the mesh writer makes it, with the dome's own print output at its start.
+  EXPECT_NE(text.find("mesh2 {\n// object TavixObj exported\n  vertex_vectors {\n    6,\n    <1.1000000000000001, 0, 0>"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("mesh2 {\n// second dome\n  vertex_vectors {\n    6,\n    <3.3000000000000003, 0, 0>"),
+            std::string::npos) << text;
+  const std::regex textured("texture \\{ TavixFacets \\}");
+  EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), textured), std::sregex_iterator()), 2);
+  // One label, its text and the font path escaped for POV-Ray's strings.
+  EXPECT_NE(text.find("ttf \"C:\\\\Fonts\\\\my font.ttf\" \"Octahedron \\\"A\\\"\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("text {"), text.rfind("text {"));
+}
+
+TEST(PovScene, ScenesThatCannotBeDrawnAreRefused) {
+  const CollectedMesh good = hosttest::Octahedron();
+  CollectedMesh empty = good;
+  empty.points.clear();
+  empty.triangles.clear();
+  CollectedMesh broken = good;
+  broken.triangles[1].second = 9;
+  PovSceneSettings noFont, tooWide, fine;
+  tooWide.width = 20000;
+  fine.fontPath = "font.ttf";
+  const struct {
+    const char* why;
+    std::vector<PovDome> domes;
+    PovSceneSettings settings;
+    const char* message;
+  } cases[] = {
+      {"no domes", {}, fine, "the scene has no domes"},
+      {"no mesh", {{nullptr, kPrint, ""}}, fine, "dome 1 has no mesh"},
+      {"an empty mesh", {{&good, kPrint, ""}, {&empty, kPrint, ""}}, fine, "dome 2 has no triangles"},
+      {"a corner past the points", {{&broken, kPrint, ""}}, fine, "dome 1: triangle 1 names point 9"},
+      {"a label without a font", {{&good, kPrint, "x"}}, noFont, "labels need a TrueType font"},
+      {"too wide", {{&good, kPrint, ""}}, tooWide, "picture size 20000x480 is out of range"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "stale";
+    const HostStatus status = PovSceneText(c.domes, c.settings, &text);
+    ASSERT_FALSE(status.ok()) << c.why;
+    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << c.why << ": " << status.message();
+    EXPECT_TRUE(text.empty()) << c.why;
+  }
+}
+
+TEST(PovScene, WithoutPovrayTheMessageSaysWhatToInstall) {
+  hosttest::ScratchDir dir;
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+#ifdef _WIN32
+  _putenv_s("PATH", dir.File("").c_str());
+#else
+  setenv("PATH", dir.File("").c_str(), 1);
+#endif
+  const HostStatus status = RenderPovScene(dir.File("s.pov"), dir.File("s.png"), 32, 32);
+#ifdef _WIN32
+  _putenv_s("PATH", saved.c_str());
+#else
+  setenv("PATH", saved.c_str(), 1);
+#endif
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(), "cannot render '" + dir.File("s.png") +
+                                  "': povray was not found on PATH (install the package povray)");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// Decodes a PNG with nothing but Python's own zlib: its size, how many colours it holds, and the
+// colours of the centre and of a corner.
+const char* const kPngScript = R"PY(
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+at, idat = 8, b''
+while at < len(data):
+    n, kind = struct.unpack('>I4s', data[at:at + 8])
+    body = data[at + 8:at + 8 + n]
+    assert zlib.crc32(kind + body) == struct.unpack('>I', data[at + 8 + n:at + 12 + n])[0], 'bad chunk CRC'
+    if kind == b'IHDR': w, h, depth, ctype, _, _, interlace = struct.unpack('>IIBBBBB', body)
+    if kind == b'IDAT': idat += body
+    at += 12 + n
+    if kind == b'IEND': break
+assert depth == 8 and interlace == 0 and ctype in (0, 2, 4, 6)
+bpp = {0: 1, 2: 3, 4: 2, 6: 4}[ctype]
+raw = zlib.decompress(idat)
+stride, prev, pos, rows = w * bpp, bytearray(w * bpp), 0, []
+for y in range(h):
+    f, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+    pos += 1 + stride
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b = prev[i]
+        c = prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+pixel = lambda x, y: bytes(rows[y][x * bpp:(x + 1) * bpp]).hex()
+colours = set(pixel(x, y) for y in range(h) for x in range(w))
+print(w, h, len(colours), pixel(w // 2, h // 2), pixel(0, 0))
+)PY";
+
+// Linux only: povray is a Linux program here, which a test running under wine cannot start.
+TEST(PovSceneWithPovray, RendersAPngOfTheRequestedSizeThatShowsTheDomes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "povray and python3 are Linux programs; this check runs on linux-i686";
+#else
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
+  std::string output;
+  if (RunCommand({"/usr/bin/python3", "-c", "import zlib"}, &output) != 0)
+    GTEST_SKIP() << "/usr/bin/python3 is missing: " << output;
+
+  hosttest::ScratchDir dir;
+  const CollectedMesh mesh = hosttest::Octahedron();
+  PovSceneSettings settings;
+  settings.width = 96;
+  settings.height = 64;
+  settings.fontPath = FindLabelFont();
+  const std::string label = settings.fontPath.empty() ? "" : "Octahedron";
+  const std::string scene = dir.File("domes.pov"), png = dir.File("domes.png");
+  ASSERT_TRUE(WritePovScene(scene, {{&mesh, kPrint, label}, {&mesh, kPrint, label}}, settings).ok());
+  const HostStatus rendered = RenderPovScene(scene, png, settings.width, settings.height);
+  ASSERT_TRUE(rendered.ok()) << rendered.message();
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"domes.pov", "domes.png"}));
+
+  const std::string script = dir.File("png.py");
+  hosttest::WriteBytes(script, kPngScript);
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", script, png}, &output), 0) << output;
+  int width = 0, height = 0, colours = 0;
+  char centre[16] = {}, corner[16] = {};
+  ASSERT_EQ(std::sscanf(output.c_str(), "%d %d %d %15s %15s", &width, &height, &colours, centre, corner), 5) << output;
+  EXPECT_EQ(width, 96);
+  EXPECT_EQ(height, 64);
+  EXPECT_GT(colours, 1) << "the picture is one flat colour";
+  // Two domes side by side: the centre is background between them, and so is the corner.
+  EXPECT_STREQ(centre, corner) << output;
+  if (label.empty()) std::printf("note: no TrueType font found, the labels were left out\n");
+#endif
+}
+
+TEST(PovSceneWithPovray, AFailedRenderGivesPovraysErrorAndKeepsTheOldPicture) {
+#ifdef _WIN32
+  GTEST_SKIP() << "povray is a Linux program; this check runs on linux-i686";
+#else
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
+  hosttest::ScratchDir dir;
+  const std::string scene = dir.File("bad.pov"), png = dir.File("bad.png");
+  hosttest::WriteBytes(scene, "#version 3.7;\nsphere { <0, 0, 0> oops }\n");
+  hosttest::WriteBytes(png, "old picture");
+  const HostStatus rendered = RenderPovScene(scene, png, 16, 16);
+  ASSERT_FALSE(rendered.ok());
+  EXPECT_EQ(rendered.message().rfind("povray could not render '" + scene + "': ", 0), 0u) << rendered.message();
+  EXPECT_NE(rendered.message().find("Parse Error"), std::string::npos) << rendered.message();
+  EXPECT_NE(rendered.message().find("line 2"), std::string::npos) << rendered.message();
+  EXPECT_EQ(hosttest::ReadBytes(png), "old picture");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"bad.pov", "bad.png"}));
+#endif
+}
+
+}  // namespace
