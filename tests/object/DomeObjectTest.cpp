@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/HostKit/ByteStream.h"
+#include "Host/HostKit/MeshCollector.h"
 #include "Host/HostKit/ObjectServicesRecorder.h"
 #include "Host/HostKit/PluginHost.h"
 #include "Host/HostKit/TextCollector.h"
@@ -300,6 +301,47 @@ TEST_F(DomeObject, DialogRequestsWithoutADialogAnswerZero) {
   ExpectSameBits(ReadParameters(dome), kDefaults);
   Factory().deleteObject(nullptr);
   EXPECT_EQ(Factory().destroyDialog(nullptr), 0);
+}
+
+// A dome's stored record is all there is to it: built, saved, deleted, loaded into a new dome and
+// built again, it hands the host the identical mesh.
+TEST_F(DomeObject, RecordRoundTripGivesTheIdenticalMesh) {
+  const Parameters cases[] = {kDefaults, {15, 3, 4, 2, -1, 0.5, 0}, {15, 4, 5, 1, 1, 1, 0}};
+  for (const Parameters& p : cases) {
+    void* first = Factory().createObject(services.Table());
+    Load(first, Record(p));
+    MeshCollector before;
+    Factory().buildMesh(first, 0, before.Table());
+    const std::vector<uint8_t> record = Save(first);
+    Factory().deleteObject(first);
+
+    void* second = NewDome();
+    Factory().initObject(second);
+    Load(second, record);
+    MeshCollector after;
+    Factory().buildMesh(second, 0, after.Table());
+    ASSERT_TRUE(before.WellFormed() && after.WellFormed());
+    ASSERT_GT(before.Mesh().triangles.size(), 0u);
+    ASSERT_EQ(before.Mesh().points.size(), after.Mesh().points.size());
+    ASSERT_EQ(before.Mesh().triangles.size(), after.Mesh().triangles.size());
+    EXPECT_EQ(std::memcmp(before.Mesh().points.data(), after.Mesh().points.data(),
+                          before.Mesh().points.size() * sizeof(MeshPoint)), 0);
+    EXPECT_EQ(std::memcmp(before.Mesh().triangles.data(), after.Mesh().triangles.data(),
+                          before.Mesh().triangles.size() * sizeof(MeshTriangle)), 0);
+  }
+}
+
+TEST_F(DomeObject, BuildAnswersWhatTheHostAnswers) {
+  void* dome = NewDome();
+  Factory().initObject(dome);
+  MeshCollector mesh;
+  mesh.SetEndAnswer(77);
+  EXPECT_EQ(Factory().buildMesh(dome, 12345, mesh.Table()), 77);
+  EXPECT_EQ(mesh.Mesh().points.size(), 34u);  // Tetrahedron, division 2
+  mesh.Reset();
+  mesh.SetBeginAnswer(5);
+  EXPECT_EQ(Factory().buildMesh(dome, 0, mesh.Table()), 5);
+  EXPECT_TRUE(mesh.Mesh().points.empty());
 }
 
 #if !defined(_WIN32) && defined(_DEBUG)
