@@ -11,7 +11,7 @@ packages=(
   xvfb x11-apps                          # a virtual display for the real dialog under wine
   libgtest-dev                           # GoogleTest sources, built per preset
   clang libclang-rt-14-dev               # libFuzzer with -m32
-  valgrind
+  valgrind libc6-dbg:i386                # memcheck of the 32-bit Linux builds needs i386 debug symbols
   povray                                 # renders tavix-host scenes
   imagemagick                            # PNG conversion for screenshots
   admesh python3-numpy python3-scipy     # independent mesh checks in the host tests

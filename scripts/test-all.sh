@@ -41,6 +41,14 @@ for p in "${presets[@]}"; do
   summary+="$p: $(grep -E 'tests passed|tests failed' "$log" | tail -1)"$'\n'
   rm -f "$log"
 done
+# Memcheck over the module's runs, and a bounded fuzz run of every target (skip with TAVIX_QUICK=1).
+if [ -z "${TAVIX_QUICK:-}" ] && [[ " ${presets[*]} " == *" linux-i686 "* ]]; then
+  echo "=== valgrind"
+  if bash scripts/valgrind.sh; then summary+="valgrind: clean"$'\n'; else summary+="valgrind: FAILED"$'\n'; status=1; fi
+  echo "=== fuzz"
+  if bash scripts/fuzz.sh; then summary+="fuzz: no findings"$'\n'; else summary+="fuzz: FAILED"$'\n'; status=1; fi
+fi
+
 echo
 echo "=== summary"
 printf '%s' "$summary"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang -m32, ASan + UBSan) and runs each for a bounded time from its
+# committed seed corpus (copied, so the committed corpus stays as it is). A crash, a sanitizer report
+# or a timeout fails the run and leaves the input in build/fuzz-artifacts/<target>/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+cmake --preset linux-i686-fuzz >/dev/null || exit 1
+cmake --build --preset linux-i686-fuzz || exit 1
+
+# One random-dome build at the largest size the module allows takes about 1.6 s in the product
+# build and some 40 s under these sanitizers; the timeout is set from that, per target.
+declare -A timeouts=([fuzz_dome_record]=90)
+targets=$(ls build/linux-i686-fuzz/bin | grep '^fuzz_')
+status=0
+run() {
+  local t=$1 work=build/fuzz-work/$1 art=build/fuzz-artifacts/$1/
+  rm -rf "$work" && mkdir -p "$work" "$art"
+  cp fuzz/corpus/$t/* "$work"/ 2>/dev/null
+  build/linux-i686-fuzz/bin/$t -max_total_time=$seconds -timeout=${timeouts[$t]:-10} -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$art" "$work" > build/fuzz-work/$t.log 2>&1
+  local rc=$?
+  echo "$t: exit $rc, $(grep -E '^stat::number_of_executed_units' build/fuzz-work/$t.log | awk '{print $2}') runs"
+  [ $rc = 0 ] || { tail -40 build/fuzz-work/$t.log; return 1; }
+}
+# Two at a time: the machines have two cores.
+pids=()
+for t in $targets; do
+  run "$t" &
+  pids+=($!)
+  if [ ${#pids[@]} = 2 ]; then
+    for p in "${pids[@]}"; do wait "$p" || status=1; done
+    pids=()
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+exit $status
