@@ -1,12 +1,5 @@
-# clang -m32, for the fuzz targets (libFuzzer is clang's).
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+# clang -m32, for the fuzz targets (libFuzzer is clang's); otherwise as linux-i686.
+set(TAVIX_LINUX_COMPILER clang)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
-set(CMAKE_C_FLAGS_INIT "-m32")
-set(CMAKE_CXX_FLAGS_INIT "-m32")
-set(CMAKE_ASM_FLAGS_INIT "-m32")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
-find_program(TAVIX_WINDRES i686-w64-mingw32-windres REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-i686.cmake)
