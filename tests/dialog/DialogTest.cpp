@@ -173,7 +173,7 @@ class DialogTest : public ::testing::Test {
   }
 
   static HWND NewHost() {
-    return CreateWindowExA(0, "TavixTestHost", "Tavix test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 400,
+    return CreateWindowExA(0, "TavixTestHost", "Tavix test host", WS_OVERLAPPEDWINDOW, 0, 0, 320, 400,
                            nullptr, nullptr, s_instance, nullptr);
   }
 
@@ -183,8 +183,12 @@ class DialogTest : public ::testing::Test {
     GetWindowTextA(Item(id), text, sizeof text);
     return text;
   }
-  // The host shows the dialog before anyone works in it.
-  void Show() { ShowWindow(dialog->m_hWnd, SW_SHOW); }
+  // The host shows its window and the dialog before anyone works in them. (Hidden otherwise: under
+  // wine, showing a top-level window waits for the display.)
+  void Show() {
+    ShowWindow(host, SW_SHOW);
+    ShowWindow(dialog->m_hWnd, SW_SHOW);
+  }
   void StartRecording() {
     SpyOn(dialog->m_hWnd);
     g_log.clear();
