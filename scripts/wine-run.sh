@@ -4,6 +4,7 @@
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tavix}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" wine "$@"
+  # xvfb-run -a races for a display number when ctest runs tests in parallel: take turns.
+  exec flock /tmp/tavix-xvfb-run.lock xvfb-run -a -s "-screen 0 800x600x24" wine "$@"
 fi
 exec wine "$@"

@@ -16,4 +16,10 @@ void HeadlessUnregisterModule(HINSTANCE module);
 // Everything written with OutputDebugStringA since the last clear, in order.
 const char* HeadlessDebugOutput();
 void HeadlessClearDebugOutput();
+
+// Message boxes are not shown: each is answered with IDOK at once and its text kept, in order.
+int HeadlessMessageBoxCount();
+// The text of the last message box since the last clear, or an empty text.
+const char* HeadlessLastMessageBoxText();
+void HeadlessClearMessageBoxes();
 }

@@ -242,8 +242,17 @@ int32_t CTavixFactory::GetBitmapID() {
 
 void CTavixFactory::Init() { TRACE_METHOD("CTavixFactory::Init"); }
 
-// Until the dialog classes exist there is no dialog: the dialog requests answer as for none.
-CPluginDialog* CTavixFactory::CreateObjectDialog(HWND) {
+// The dialog is made inside the host's window through a temporary window object, which lets go of
+// the host's window again. A dialog whose window could not be made is not handed out.
+CPluginDialog* CTavixFactory::CreateObjectDialog(HWND parent) {
   TRACE_METHOD("CTavixFactory::CreateObjectDialog");
-  return nullptr;
+  CWnd parentWindow;
+  parentWindow.Attach(parent);
+  CTavixObjDialog* dialog = new (std::nothrow) CTavixObjDialog(&parentWindow);
+  if (dialog && !dialog->Create(IDD_TAVIX_DIALOG, &parentWindow)) {
+    delete dialog;
+    dialog = nullptr;
+  }
+  parentWindow.Detach();
+  return dialog;
 }
