@@ -164,6 +164,8 @@ int Export(const std::string& path, const std::vector<std::string>& args) {
   PovSceneSettings settings;
   settings.width = width;
   settings.height = height;
+  // Side by side in one row; a large scene goes into a near-square grid.
+  settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
   std::vector<CollectedMesh> meshes(loaded.size());
