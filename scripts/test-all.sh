@@ -41,6 +41,17 @@ for p in "${presets[@]}"; do
   summary+="$p: $(grep -E 'tests passed|tests failed' "$log" | tail -1)"$'\n'
   rm -f "$log"
 done
+# The Windows zip, unpacked where nothing else is, must run on its own: the host finds the module
+# beside itself and makes a dome.
+if [[ " ${presets[*]} " == *" win32 "* ]] && [ -f build/win32/bin/tavix-host.exe ]; then
+  echo "=== win32: package"
+  if package=$(bash scripts/package-check.sh 2>&1); then
+    summary+="win32 package: $package"$'\n'
+  else
+    summary+="win32 package: FAILED: $package"$'\n'
+    status=1
+  fi
+fi
 echo
 echo "=== summary"
 printf '%s' "$summary"

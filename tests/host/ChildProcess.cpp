@@ -106,6 +106,16 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& fo
 #endif
   result.out = ReadAndRemove(outPath);
   result.err = ReadAndRemove(errPath);
+#ifdef _WIN32
+  // A Windows program writes its text streams with CR LF line ends; compare lines as lines.
+  for (std::string* text : {&result.out, &result.err}) {
+    std::string lines;
+    for (size_t i = 0; i < text->size(); ++i) {
+      if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) lines += (*text)[i];
+    }
+    *text = lines;
+  }
+#endif
   return result;
 }
 

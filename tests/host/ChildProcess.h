@@ -8,7 +8,7 @@ namespace hosttest {
 
 struct ChildResult {
   int status = -1;  // the exit status, or -1 when the program could not be started or did not exit
-  std::string out, err;
+  std::string out, err;  // line ends as LF on every build
 };
 
 // argv[0] is a path to the program. The two capture files go into folder and are removed.

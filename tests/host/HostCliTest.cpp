@@ -3,9 +3,12 @@
 // can run. The win32 build runs tavix-host.exe under wine; the checking tools are Linux programs.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,58 @@ TEST(HostCli, MeshPrintsSolidDivisionPointsTrianglesAndTime) {
     // A binary STL holds an 84-byte head and 50 bytes per triangle.
     const size_t triangles = std::stoul(r.out.substr(r.out.find("points, ") + 8));
     EXPECT_EQ(ReadBytes(dir.File("dome.stl")).size(), 84 + 50 * triangles) << Describe(args);
+  }
+}
+
+// The OBJ read back here holds the module's points to the last bit and its triangles in order, on
+// every build (the Windows one prints its numbers with the system's C library).
+TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    DomeOptions dome;  // points, platonic, division, scaleX, scaleY, scaleZ
+  } cases[] = {
+      {{"--solid", "icosahedron", "--division", "3"}, {std::nullopt, 2.0, 3.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}}},
+      {{"--solid", "dodecahedron", "--division", "1", "--scale", "0.1,-3,1e-7"},
+       {std::nullopt, 3.0, 1.0, 0.1, -3.0, 1e-7, std::nullopt, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"mesh", "-o", dir.File("d.obj")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const hosttest::ChildResult r = Host(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CollectedMesh reference = ModuleMesh(c.dome);
+    std::istringstream obj(ReadBytes(dir.File("d.obj")));
+    std::vector<MeshPoint> points;
+    std::vector<MeshTriangle> triangles;
+    for (std::string line; std::getline(obj, line);) {
+      char* end = nullptr;
+      if (line.rfind("v ", 0) == 0) {
+        MeshPoint p;
+        p.x = std::strtod(line.c_str() + 2, &end);
+        p.y = std::strtod(end, &end);
+        p.z = std::strtod(end, &end);
+        points.push_back(p);
+      } else if (line.rfind("f ", 0) == 0) {
+        MeshTriangle t;
+        t.first = int32_t(std::strtol(line.c_str() + 2, &end, 10)) - 1;
+        t.second = int32_t(std::strtol(end, &end, 10)) - 1;
+        t.third = int32_t(std::strtol(end, &end, 10)) - 1;
+        triangles.push_back(t);
+      }
+    }
+    ASSERT_EQ(points.size(), reference.points.size()) << Describe(args);
+    ASSERT_EQ(triangles.size(), reference.triangles.size()) << Describe(args);
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(hosttest::Bits(points[i].x), hosttest::Bits(reference.points[i].x)) << i;
+      EXPECT_EQ(hosttest::Bits(points[i].y), hosttest::Bits(reference.points[i].y)) << i;
+      EXPECT_EQ(hosttest::Bits(points[i].z), hosttest::Bits(reference.points[i].z)) << i;
+    }
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      EXPECT_EQ(triangles[i].first, reference.triangles[i].first) << i;
+      EXPECT_EQ(triangles[i].second, reference.triangles[i].second) << i;
+      EXPECT_EQ(triangles[i].third, reference.triangles[i].third) << i;
+    }
   }
 }
 
