@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the Linux module and host, and runs tavix-host
-# through the real module.
+# The main job: installs what is missing, builds the Linux module and host, and makes a dome through
+# the real module: its mesh, then a picture of it rendered by POV-Ray.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset linux-i686 >/dev/null
 cmake --build --preset linux-i686 --target tavix-host Tavix
-build/linux-i686/bin/tavix-host info
+host=build/linux-i686/bin/tavix-host
+out=build/linux-i686/out
+mkdir -p "$out"
+$host info
+$host mesh --solid icosahedron --division 3 -o "$out/dome.stl"
+$host render --solid icosahedron --division 3 -o "$out/dome.png"
+echo "main-job: the mesh is $out/dome.stl, the picture $out/dome.png"

@@ -49,6 +49,17 @@ if [ -z "${TAVIX_QUICK:-}" ] && [[ " ${presets[*]} " == *" linux-i686 "* ]]; the
   if bash scripts/fuzz.sh; then summary+="fuzz: no findings"$'\n'; else summary+="fuzz: FAILED"$'\n'; status=1; fi
 fi
 
+# The Windows zip, unpacked where nothing else is, must run on its own: the host finds the module
+# beside itself and makes a dome.
+if [[ " ${presets[*]} " == *" win32 "* ]] && [ -f build/win32/bin/tavix-host.exe ]; then
+  echo "=== win32: package"
+  if package=$(bash scripts/package-check.sh 2>&1); then
+    summary+="win32 package: $package"$'\n'
+  else
+    summary+="win32 package: FAILED: $package"$'\n'
+    status=1
+  fi
+fi
 echo
 echo "=== summary"
 printf '%s' "$summary"

@@ -16,7 +16,19 @@ void* OpenLibrary(const std::string& path, std::string* error) {
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   HMODULE module = LoadLibraryA(path.c_str());
   SetErrorMode(oldMode);
-  if (!module) *error = "cannot load " + path + " (Windows error " + std::to_string(GetLastError()) + ")";
+  if (!module) {
+    const DWORD code = GetLastError();
+    // The system's own sentence for the code, its "%1" placeholder named, its line end dropped.
+    char text[256] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                   sizeof text, nullptr);
+    std::string reason(text, n);
+    const std::size_t insert = reason.find("%1");
+    if (insert != std::string::npos) reason.replace(insert, 2, "the file");
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
+      reason.pop_back();
+    *error = "cannot load " + path + " (Windows error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason) + ")";
+  }
   return reinterpret_cast<void*>(module);
 #else
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -15,6 +15,7 @@
 #include "Host/tavix-host/Command.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/ToolScripts.h"
 
 namespace {
 
@@ -314,78 +315,6 @@ TEST(MeshWriters, AnUnwritableDirectoryIsNamedInTheError) {
   EXPECT_NE(written.message().find(path), std::string::npos) << written.message();
 }
 
-// Reads OBJ, OFF or binary PLY with its own parser, prints every coordinate's bits and every
-// triangle, and judges the surface: closed (each edge in two triangles), consistent (each directed
-// edge once), outward (positive signed volume equal to the convex hull's, which qhull computes).
-const char* const kMeshCheckScript = R"PY(
-import struct, sys
-import numpy as np
-from scipy.spatial import ConvexHull
-
-path = sys.argv[1]
-data = open(path, 'rb').read()
-points, faces = [], []
-if path.endswith('.obj'):
-    for line in data.decode().splitlines():
-        f = line.split()
-        if f and f[0] == 'v': points.append([float(v) for v in f[1:4]])
-        if f and f[0] == 'f': faces.append([int(v) - 1 for v in f[1:]])
-elif path.endswith('.off'):
-    words = data.decode().split()
-    assert words[0] == 'OFF'
-    n, m = int(words[1]), int(words[2])
-    at = 4
-    for i in range(n):
-        points.append([float(v) for v in words[at:at + 3]]); at += 3
-    for i in range(m):
-        k = int(words[at]); faces.append([int(v) for v in words[at + 1:at + 1 + k]]); at += 1 + k
-    assert at == len(words), 'trailing words'
-elif path.endswith('.ply'):
-    end = data.index(b'end_header\n') + len(b'end_header\n')
-    header = data[:end].decode().splitlines()
-    assert header[1] == 'format binary_little_endian 1.0'
-    n = int([l for l in header if l.startswith('element vertex')][0].split()[2])
-    m = int([l for l in header if l.startswith('element face')][0].split()[2])
-    at = end
-    for i in range(n):
-        points.append(list(struct.unpack_from('<3d', data, at))); at += 24
-    for i in range(m):
-        k = data[at]; faces.append(list(struct.unpack_from('<%di' % k, data, at + 1))); at += 1 + 4 * k
-    assert at == len(data), 'trailing bytes'
-
-for p in points:
-    print('v ' + ' '.join('%016x' % struct.unpack('<Q', struct.pack('<d', c))[0] for c in p))
-for f in faces:
-    print('f ' + ' '.join(str(c) for c in f))
-
-P = np.array(points, dtype=np.float64)
-directed, undirected = {}, {}
-for f in faces:
-    for i in range(len(f)):
-        a, b = f[i], f[(i + 1) % len(f)]
-        directed[(a, b)] = directed.get((a, b), 0) + 1
-        key = (min(a, b), max(a, b))
-        undirected[key] = undirected.get(key, 0) + 1
-print('closed', all(c == 2 for c in undirected.values()))
-print('consistent', all(c == 1 for c in directed.values()))
-volume = sum(np.dot(P[f[0]], np.cross(P[f[1]], P[f[2]])) for f in faces) / 6.0
-hull = ConvexHull(P).volume
-print('outward', bool(volume > 0 and abs(volume - hull) <= 1e-12 * hull))
-)PY";
-
-[[maybe_unused]] std::string ExpectedCheckOutput(const CollectedMesh& mesh) {
-  std::string out;
-  char line[128];
-  for (const MeshPoint& p : mesh.points) {
-    std::snprintf(line, sizeof line, "v %016llx %016llx %016llx\n", static_cast<unsigned long long>(Bits(p.x)),
-                  static_cast<unsigned long long>(Bits(p.y)), static_cast<unsigned long long>(Bits(p.z)));
-    out += line;
-  }
-  for (const MeshTriangle& t : mesh.triangles)
-    out += "f " + std::to_string(t.first) + " " + std::to_string(t.second) + " " + std::to_string(t.third) + "\n";
-  return out + "closed True\nconsistent True\noutward True\n";
-}
-
 // Linux only: the checking tools are Linux programs, which a test running under wine cannot start.
 TEST(MeshWritersWithOtherTools, EveryFormatIsAClosedOutwardSurface) {
 #ifdef _WIN32
@@ -401,12 +330,12 @@ TEST(MeshWritersWithOtherTools, EveryFormatIsAClosedOutwardSurface) {
   hosttest::ScratchDir dir;
   const CollectedMesh mesh = hosttest::Octahedron();
   const std::string script = dir.File("check_mesh.py");
-  hosttest::WriteBytes(script, kMeshCheckScript);
+  hosttest::WriteBytes(script, hosttest::kMeshCheckScript);
   for (const char* name : {"o.obj", "o.ply", "o.off"}) {
     ASSERT_TRUE(WriteMeshFile(dir.File(name), mesh, "").ok());
     const int status = RunCommand({python, script, dir.File(name)}, &output);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(output, ExpectedCheckOutput(mesh)) << name;
+    EXPECT_EQ(output, hosttest::ExpectedCheckOutput(mesh)) << name;
   }
 
   // admesh reads the STL, counts what it would have to mend, and computes the volume.

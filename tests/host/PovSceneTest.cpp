@@ -8,6 +8,7 @@
 #include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/PovScene.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/ToolScripts.h"
 
 namespace {
 
@@ -114,46 +115,6 @@ TEST(PovScene, WithoutPovrayTheMessageSaysWhatToInstall) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
-// Decodes a PNG with nothing but Python's own zlib: its size, how many colours it holds, and the
-// colours of the centre and of a corner.
-const char* const kPngScript = R"PY(
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-at, idat = 8, b''
-while at < len(data):
-    n, kind = struct.unpack('>I4s', data[at:at + 8])
-    body = data[at + 8:at + 8 + n]
-    assert zlib.crc32(kind + body) == struct.unpack('>I', data[at + 8 + n:at + 12 + n])[0], 'bad chunk CRC'
-    if kind == b'IHDR': w, h, depth, ctype, _, _, interlace = struct.unpack('>IIBBBBB', body)
-    if kind == b'IDAT': idat += body
-    at += 12 + n
-    if kind == b'IEND': break
-assert depth == 8 and interlace == 0 and ctype in (0, 2, 4, 6)
-bpp = {0: 1, 2: 3, 4: 2, 6: 4}[ctype]
-raw = zlib.decompress(idat)
-stride, prev, pos, rows = w * bpp, bytearray(w * bpp), 0, []
-for y in range(h):
-    f, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-    pos += 1 + stride
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b = prev[i]
-        c = prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-pixel = lambda x, y: bytes(rows[y][x * bpp:(x + 1) * bpp]).hex()
-colours = set(pixel(x, y) for y in range(h) for x in range(w))
-print(w, h, len(colours), pixel(w // 2, h // 2), pixel(0, 0))
-)PY";
-
 // Linux only: povray is a Linux program here, which a test running under wine cannot start.
 TEST(PovSceneWithPovray, RendersAPngOfTheRequestedSizeThatShowsTheDomes) {
 #ifdef _WIN32
@@ -178,7 +139,7 @@ TEST(PovSceneWithPovray, RendersAPngOfTheRequestedSizeThatShowsTheDomes) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"domes.pov", "domes.png"}));
 
   const std::string script = dir.File("png.py");
-  hosttest::WriteBytes(script, kPngScript);
+  hosttest::WriteBytes(script, hosttest::kPngScript);
   ASSERT_EQ(RunCommand({"/usr/bin/python3", script, png}, &output), 0) << output;
   int width = 0, height = 0, colours = 0;
   char centre[16] = {}, corner[16] = {};

@@ -1,0 +1,72 @@
+// tavix-host info: what the module says about itself and its object type.
+#include <cstdio>
+#include <cstring>
+
+#include "Host/HostKit/PluginHost.h"
+#include "Host/tavix-host/CommandSupport.h"
+#include "Host/tavix-host/Commands.h"
+#include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/ObjectNames.h"
+
+namespace {
+
+const char kInfoUsage[] =
+    "usage: tavix-host info [--module PATH]\n"
+    "\n"
+    "Loads the module (by default the one beside tavix-host), prints its information record, binds\n"
+    "each interface to a table of its kind and shows the object type that the factory describes.\n";
+
+const char* KindName(int32_t kind) {
+  switch (kind) {
+    case 1: return "object factory";
+    case 2: return "scene interface";
+    default: return "unknown kind";
+  }
+}
+
+// A text field of the record, never read past its width.
+std::string Field(const char* field, std::size_t width) { return std::string(field, strnlen(field, width)); }
+
+}  // namespace
+
+int InfoCommand(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kInfoUsage, stdout);
+    return 0;
+  }
+  std::optional<std::string> modulePath;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--module") {
+      if (i + 1 >= args.size()) return CommandFailed("info", "--module needs a value");
+      modulePath = args[++i];
+    } else {
+      return CommandFailed("info", "unknown option '" + args[i] + "'");
+    }
+  }
+  std::unique_ptr<HostSession> session;
+  const HostStatus opened = HostSession::Open(modulePath, &session);
+  if (!opened.ok()) return CommandFailed("info", opened.message());
+  PluginHost* host = &session->Host();
+  const std::string& path = session->ModulePath();
+  const DLLInfo& info = host->Info();
+  std::printf("module       %s\n", path.c_str());
+  std::printf("plug-in      %s\n", Field(info.pluginName, sizeof info.pluginName).c_str());
+  std::printf("description  %s\n", Field(info.description, sizeof info.description).c_str());
+  std::printf("notice       %s\n", Field(info.notice, sizeof info.notice).c_str());
+  std::printf("contact      %s\n", Field(info.contact, sizeof info.contact).c_str());
+  std::printf("web          %s\n", Field(info.webAddress, sizeof info.webAddress).c_str());
+  std::printf("icon         %s\n", info.icon ? "loaded" : "none");
+  std::printf("interfaces   %d\n", int(info.interfaceCount));
+  for (int32_t i = 0; i < info.interfaceCount; ++i) {
+    const bool bound = i == host->FactoryIndex() || i == host->SceneIndex();
+    std::printf("  %d: kind %d (%s), version %d: %s\n", int(i), int(info.interfaces[i].kind),
+                KindName(info.interfaces[i].kind), int(info.interfaces[i].version), bound ? "bound" : "not bound");
+  }
+  const FactoryTable& factory = host->Factory();
+  std::printf("object type  name \"%s\", mask \"%s\", attributes %d (0x%04X), bitmap %d\n",
+              Field(factory.objectName, sizeof factory.objectName).c_str(),
+              Field(factory.objectMask, sizeof factory.objectMask).c_str(), int(factory.objectAttributes),
+              unsigned(factory.objectAttributes), int(factory.bitmapID));
+  std::printf("first names  %s, %s, ...\n", session->ObjectName(1).c_str(), session->ObjectName(2).c_str());
+  return 0;
+}
