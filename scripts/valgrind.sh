@@ -7,20 +7,45 @@ bin=build/linux-i686/bin
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 status=0
+# check NAME [--refused] COMMAND...: memcheck must find nothing (it exits 99 when it does); the
+# command itself must succeed, or with --refused fail with its own message.
 check() {
-  local name=$1
+  local name=$1 expect=0
   shift
-  if valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-      "$@" > "$out/$name.log" 2>&1; then
+  if [ "$1" = --refused ]; then expect=1; shift; fi
+  # Lost memory of any kind is an error; memory still reachable at exit (the dynamic loader's own
+  # records of the libraries it keeps) is not.
+  valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible "$@" > "$out/$name.log" 2>&1
+  local rc=$? ok=0
+  if [ $rc != 99 ]; then
+    if [ $expect = 0 ] && [ $rc = 0 ]; then ok=1; fi
+    if [ $expect = 1 ] && [ $rc != 0 ]; then ok=1; fi
+  fi
+  if [ $ok = 1 ]; then
     echo "valgrind $name: clean"
   else
-    echo "valgrind $name: FAILED"
+    echo "valgrind $name: FAILED (exit $rc)"
     tail -40 "$out/$name.log"
     status=1
   fi
 }
 
 check info $bin/tavix-host info
+# Every solid at every division 0 to 4 and five random domes, in one process (the renderer is a
+# child process and is not traced).
+check gallery $bin/tavix-host gallery -o "$out/gallery.png" --size 200x330
+for solid in tetrahedron octahedron icosahedron dodecahedron cube octahexacube; do
+  check "mesh-$solid" $bin/tavix-host mesh --solid $solid --division 4 --scale 1,2,-0.5 -o "$out/$solid.ply"
+done
+check mesh-random $bin/tavix-host mesh --random --points 99 --rand 2 -o "$out/random.obj"
+check mesh-refused --refused $bin/tavix-host mesh --random --points 100000 -o "$out/refused.obj"
+# A scene round trip: three domes added, listed, exported.
+check scene-add-1 $bin/tavix-host scene add "$out/domes.tavixscene" --solid cube --division 3
+check scene-add-2 $bin/tavix-host scene add "$out/domes.tavixscene" --random --points 30 --rand 10
+check scene-add-3 $bin/tavix-host scene add "$out/domes.tavixscene" --solid dodecahedron --scale 2
+check scene-list $bin/tavix-host scene list "$out/domes.tavixscene"
+check scene-export $bin/tavix-host scene export "$out/domes.tavixscene" -o "$out/domes.pov"
 check object_tests $bin/object_tests --gtest_brief=1
 check abi_tests $bin/abi_tests --gtest_brief=1
 if [ -x $bin/dialog_tests ]; then check dialog_tests $bin/dialog_tests --gtest_brief=1; fi
