@@ -16,14 +16,6 @@
 
 namespace {
 
-int ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
-}
-
 bool ParseSide(const std::string& text, int* side) {
   if (text.empty() || text.size() > 5) return false;
   for (const char c : text) {
@@ -85,7 +77,7 @@ HostStatus CheckOutputWritable(const std::string& path) {
   if (stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
     return HostStatus::Fail("cannot write '" + path + "': it is a folder");
   // The writers replace path by renaming a file made beside it: try that folder now.
-  const std::string probe = path + ".probe-" + std::to_string(ProcessId());
+  const std::string probe = path + ".probe-" + std::to_string(CurrentProcessId());
   FileOps& ops = FileOps::System();
   int handle = -1;
   const HostStatus created = ops.CreateNew(probe, &handle);
@@ -101,7 +93,7 @@ HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings
   if (error) folder = ".";
   static unsigned counter = 0;
   const std::string scene =
-      (folder / ("tavix-host-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++) + ".pov")).string();
+      (folder / ("tavix-host-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++) + ".pov")).string();
   HostStatus status = WritePovScene(scene, domes, settings);
   if (status.ok()) status = RenderPovScene(scene, pngPath, settings.width, settings.height);
   (void)FileOps::System().Remove(scene);

@@ -41,15 +41,15 @@ std::string DirectoryOf(const std::string& path) {
 }
 #endif
 
-int ProcessId() {
+}  // namespace
+
+int CurrentProcessId() {
 #ifdef _WIN32
   return _getpid();
 #else
   return static_cast<int>(getpid());
 #endif
 }
-
-}  // namespace
 
 HostStatus FileOps::CreateNew(const std::string& path, int* handle) {
 #ifdef _WIN32
@@ -135,7 +135,7 @@ HostStatus WriteFileAtomically(const std::string& path, const std::string& bytes
   HostStatus created = HostStatus::Fail("no temporary name was free");
   // The temporary file sits beside the target so that the final rename stays on one file system.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".tmp-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++);
+    temp = path + ".tmp-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++);
     errno = 0;
     created = ops.CreateNew(temp, &handle);
     if (created.ok() || errno != EEXIST) break;

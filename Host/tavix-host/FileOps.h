@@ -33,3 +33,6 @@ HostStatus WriteFileAtomically(const std::string& path, const std::string& bytes
 
 // Reads a whole file; the message names the file when it cannot be read.
 HostStatus ReadWholeFile(const std::string& path, std::string* bytes);
+
+// This process's id, for names of temporary files that no other process picks.
+int CurrentProcessId();

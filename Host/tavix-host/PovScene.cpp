@@ -1,3 +1,4 @@
+#include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/PovScene.h"
 
 #include <algorithm>
@@ -94,14 +95,6 @@ Bounds MeshBounds(const CollectedMesh& mesh) {
     b.radius = std::max(b.radius, std::sqrt((p.x - b.cx) * (p.x - b.cx) + (p.y - b.cy) * (p.y - b.cy) +
                                             (p.z - b.cz) * (p.z - b.cz)));
   return b;
-}
-
-int ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
 }
 
 }  // namespace
@@ -237,7 +230,7 @@ HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPa
     return HostStatus::Fail("cannot render '" + pngPath +
                             "': povray was not found on PATH (install the package povray)");
   static unsigned counter = 0;
-  const std::string temp = pngPath + ".tmp-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++) + ".png";
+  const std::string temp = pngPath + ".tmp-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++) + ".png";
   std::string output;
   const int status = RunCommand({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
                                  "+H" + std::to_string(height), "-D", "+FN", "+A0.3", "-V", "-GS", "-GR"},
