@@ -8,7 +8,9 @@
 #include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/ObjectServicesRecorder.h"
 #include "Host/HostKit/TextCollector.h"
+#include "PluginSDK/tavixnew/TavixFactory.h"
 #include "PluginSDK/tavixnew/TavixObj.h"
+#include "PluginSDK/tavixnew/TavixScene.h"
 
 namespace {
 
@@ -129,3 +131,23 @@ TEST(TextWriter, LongTextIsCutNeverOverrun) {
 }
 
 }  // namespace
+
+#if defined(_DEBUG) && !defined(_WIN32)
+// The factory and the scene interface exist once per module; a second one is a programming error
+// that the debug build stops at.
+TEST(SingleInstances, SecondFactoryOrSceneStopsTheDebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        new CTavixFactory;
+        new CTavixFactory;
+      },
+      "assertion failed: theFactory == nullptr");
+  EXPECT_DEATH(
+      {
+        new CTavixScene;
+        new CTavixScene;
+      },
+      "assertion failed: theScene == nullptr");
+}
+#endif
