@@ -45,8 +45,12 @@ void TAVIX_CALLBACK EntrySaveObject(ObjectHandle object, StreamFunction write, v
 
 int32_t TAVIX_CALLBACK EntryGetSaveSize(ObjectHandle object) { return Object(object)->GetSaveSize(); }
 
+// A dome that is deleted while the dialog shows it is first unbound from the dialog, so that a later
+// edit in the dialog cannot write into freed memory.
 void TAVIX_CALLBACK EntryDeleteObject(ObjectHandle object) {
-  if (object) delete Object(object);
+  if (!object) return;
+  if (currentDialog && currentDialog->m_pObject == Object(object)) currentDialog->SetObject(nullptr);
+  delete Object(object);
 }
 
 void TAVIX_CALLBACK EntryGetInside(ObjectHandle object, int32_t a, int32_t b, int32_t c, int32_t* inside,
