@@ -8,6 +8,8 @@ bash scripts/setup.sh || exit 1
 presets=(${TAVIX_PRESETS:-linux-i686 linux-i686-asan win32})
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tavix}
+# No .NET or HTML engine is needed, so wine never asks to install one.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # One virtual display for all the win32 tests (the dialog runs in real user32 there).
 xvfb_pid=""
@@ -32,6 +34,11 @@ for p in "${presets[@]}"; do
     summary+="$p: BUILD FAILED"$'\n'
     status=1
     continue
+  fi
+  if [ "$p" = win32 ]; then
+    # Make the wine prefix once, before the tests start wine in parallel.
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
   fi
   echo "=== $p: test"
   log=$(mktemp)
