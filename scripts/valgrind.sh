@@ -21,7 +21,9 @@ check() {
 }
 
 check info $bin/tavix-host info
+check dialog $bin/tavix-host dialog
 check object_tests $bin/object_tests --gtest_brief=1
 check abi_tests $bin/abi_tests --gtest_brief=1
 if [ -x $bin/dialog_tests ]; then check dialog_tests $bin/dialog_tests --gtest_brief=1; fi
+check loaded_dialog_tests $bin/loaded_dialog_tests --gtest_brief=1
 exit $status
