@@ -182,8 +182,10 @@ int Run(const DialogArgs& args) {
   if (!opened.ok()) return CommandFailed("dialog", opened.message());
   FactoryTable& factory = session->Host().Factory();
 
-  // Declared before the dialog and the dome: the window goes last.
+  // Declared in the order they must go in reverse: the dialog before the dome bound to it, both
+  // before the host's window.
   HostWindow host;
+  std::unique_ptr<ModuleDome> dome;
   if (!host.Handle()) return CommandFailed("dialog", "the host window could not be created");
   ModuleDialog dialog(factory, host.Handle());
   if (!dialog.Handle()) return CommandFailed("dialog", "the module made no dialog in the host window");
@@ -192,7 +194,6 @@ int Run(const DialogArgs& args) {
   if (!dialogWindow) return CommandFailed("dialog", "the module's dialog has no window in the host window");
   const bool createdHidden = (DWORD(GetWindowLongA(dialogWindow, GWL_STYLE)) & WS_VISIBLE) == 0;
 
-  std::unique_ptr<ModuleDome> dome;
   const HostStatus made = session->MakeDome(DomeOptions{}, &dome);
   if (!made.ok()) return CommandFailed("dialog", made.message());
   std::vector<uint8_t> record;
@@ -230,10 +231,12 @@ int Run(const DialogArgs& args) {
   } else {
     if (args.seconds) SetTimer(host.Handle(), kCloseTimer, UINT(*args.seconds) * 1000u, nullptr);
     std::printf("shown    until the window is closed%s\n",
-                args.seconds ? (" or " + std::to_string(*args.seconds) + " seconds have passed").c_str() : "");
+                args.seconds ? (" (at most " + std::to_string(*args.seconds) + " s)").c_str() : "");
     std::fflush(stdout);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      // The dialog's keyboard interface (Tab between the fields) is the host's to run.
+      if (IsDialogMessageA(dialogWindow, &msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }

@@ -669,7 +669,7 @@ TEST(HostCli, DialogShowsTheModulesDialogWithADomeBound) {
   // Without a picture the dialog stays on the screen until the window closes or the time is up.
   const hosttest::ChildResult shown = Host({"dialog", "--seconds", "0"}, dir);
   EXPECT_EQ(shown.status, 0) << shown.err;
-  EXPECT_NE(shown.out.find("shown    until the window is closed or 0 seconds have passed\n"), std::string::npos)
+  EXPECT_NE(shown.out.find("shown    until the window is closed (at most 0 s)\n"), std::string::npos)
       << shown.out;
 #else
   const hosttest::ChildResult r = Host({"dialog"}, dir);
