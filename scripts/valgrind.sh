@@ -46,7 +46,10 @@ check scene-add-2 $bin/tavix-host scene add "$out/domes.tavixscene" --random --p
 check scene-add-3 $bin/tavix-host scene add "$out/domes.tavixscene" --solid dodecahedron --scale 2
 check scene-list $bin/tavix-host scene list "$out/domes.tavixscene"
 check scene-export $bin/tavix-host scene export "$out/domes.tavixscene" -o "$out/domes.pov"
+# The dialog on the headless windows, bound to a dome.
+check dialog $bin/tavix-host dialog
 check object_tests $bin/object_tests --gtest_brief=1
 check abi_tests $bin/abi_tests --gtest_brief=1
 if [ -x $bin/dialog_tests ]; then check dialog_tests $bin/dialog_tests --gtest_brief=1; fi
+check loaded_dialog_tests $bin/loaded_dialog_tests --gtest_brief=1
 exit $status

@@ -83,6 +83,19 @@ DWORD WINAPI SizeofResource(HMODULE, HRSRC resource) {
   return resource ? reinterpret_cast<const ResEntry*>(resource)->size : 0;
 }
 
+BOOL WINAPI EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param) {
+  Module* m = FindModule(module);
+  const uint16_t t = ResourceNumber(type);
+  if (!m || t == 0 || !callback) return FALSE;
+  bool found = false;
+  for (const ResEntry& e : m->entries) {
+    if (e.typeId != t || e.nameId == 0) continue;
+    found = true;
+    if (!callback(module, type, MAKEINTRESOURCEA(e.nameId), param)) break;
+  }
+  return found ? TRUE : FALSE;
+}
+
 HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name) {
   Module* m = FindModule(module);
   const uint16_t n = ResourceNumber(name);

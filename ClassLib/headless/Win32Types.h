@@ -81,3 +81,9 @@ DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 
 HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name);
 }
+
+typedef BOOL(CALLBACK* ENUMRESNAMEPROCA)(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+extern "C" {
+// Numbered types only; each numbered name of the type goes to the callback, until it answers FALSE.
+BOOL WINAPI EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param);
+}

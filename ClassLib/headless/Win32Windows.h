@@ -201,6 +201,9 @@ struct BITMAP {
 
 #define MK_LBUTTON 0x0001
 
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+
 #define VK_BACK 0x08
 #define VK_UP 0x26
 #define VK_DOWN 0x28
@@ -223,6 +226,9 @@ HWND WINAPI GetParent(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int command);
 BOOL WINAPI IsWindowVisible(HWND window);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+// GW_CHILD: the first child; GW_HWNDNEXT: the next sibling of a child. Children come in creation order.
+HWND WINAPI GetWindow(HWND window, UINT relation);
+int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size);
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -242,6 +242,26 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
   return TRUE;
 }
 
+HWND WINAPI GetWindow(HWND window, UINT relation) {
+  Window* w = FindWindowEntry(window);
+  if (!w) return nullptr;
+  if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  // Top-level windows are kept in no order here, so only a child has a next sibling.
+  Window* parent = relation == GW_HWNDNEXT ? FindWindowEntry(w->parent) : nullptr;
+  if (!parent) return nullptr;
+  const auto at = std::find(parent->children.begin(), parent->children.end(), window);
+  return at == parent->children.end() || at + 1 == parent->children.end() ? nullptr : *(at + 1);
+}
+
+int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size) {
+  Window* w = FindWindowEntry(window);
+  if (!w || !buffer || size <= 0) return 0;
+  const std::size_t n = std::min(w->className.size(), std::size_t(size - 1));
+  std::memcpy(buffer, w->className.data(), n);
+  buffer[n] = '\0';
+  return int(n);
+}
+
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = FindWindowEntry(window);
   if (!w) return 0;

@@ -9,3 +9,4 @@ int MeshCommand(const std::vector<std::string>& args);
 int RenderCommand(const std::vector<std::string>& args);
 int GalleryCommand(const std::vector<std::string>& args);
 int SceneCommand(const std::vector<std::string>& args);
+int DialogCommand(const std::vector<std::string>& args);

@@ -40,6 +40,8 @@ class ModuleDome {
   HostStatus Build(CollectedMesh* mesh, double* milliseconds = nullptr);
   // What the module prints for the dome into a POV-Ray scene.
   std::string PrintPOV();
+  // The module's handle, for the requests that name the dome (binding it to the dialog).
+  ObjectHandle Handle() const { return m_handle; }
 
  private:
   ModuleDome(FactoryTable& factory, ObjectHandle handle) : m_factory(factory), m_handle(handle) {}

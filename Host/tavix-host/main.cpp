@@ -17,6 +17,7 @@ const char kUsage[] =
     "  render    make a dome and render it to a PNG with povray\n"
     "  gallery   one picture of every base solid at divisions 0 to 4 and some random domes\n"
     "  scene     a scene file of domes: scene add, scene list, scene export\n"
+    "  dialog    the module's parameter dialog in a host window, with a dome bound\n"
     "\n"
     "tavix-host <command> --help describes a command and its options.\n";
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   if (command == "render") return RenderCommand(args);
   if (command == "gallery") return GalleryCommand(args);
   if (command == "scene") return SceneCommand(args);
+  if (command == "dialog") return DialogCommand(args);
   std::fprintf(stderr, "tavix-host: unknown command '%s' (tavix-host --help lists the commands)\n", command.c_str());
   return 1;
 }

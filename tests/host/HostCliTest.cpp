@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,10 +22,17 @@
 #include "Host/HostKit/PluginHost.h"
 #include "Host/tavix-host/Command.h"
 #include "Host/tavix-host/DomeOptions.h"
+#include "Host/tavix-host/PngWriter.h"
 #include "Host/tavix-host/SceneFile.h"
 #include "tests/host/ChildProcess.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/ToolScripts.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#endif
 
 namespace {
 
@@ -96,7 +104,7 @@ TEST(HostCli, EveryCommandHasItsHelp) {
   ScratchDir dir;
   const hosttest::ChildResult top = Host({"--help"}, dir);
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"info", "mesh", "render", "gallery", "scene"})
+  for (const char* command : {"info", "mesh", "render", "gallery", "scene", "dialog"})
     EXPECT_NE(top.out.find(std::string("\n  ") + command + " "), std::string::npos) << command << "\n" << top.out;
   const struct {
     std::vector<std::string> args;
@@ -109,6 +117,7 @@ TEST(HostCli, EveryCommandHasItsHelp) {
       {{"gallery", "--help"}, "usage: tavix-host gallery -o FILE.png"},
       {{"scene", "--help"}, "usage: tavix-host scene add SCENE [dome options]"},
       {{"scene", "export", "x.tvx", "--help"}, "tavix-host scene export SCENE -o FILE.pov|FILE.png"},
+      {{"dialog", "--help"}, "usage: tavix-host dialog [--module PATH] [--screenshot FILE.png] [--seconds N]"},
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
@@ -307,6 +316,17 @@ TEST(HostCli, EveryFailureIsOneLineOnStderr) {
       {{"scene", "export", dir.File("foreign.tvx"), "-o", dir.File("e.pov")}, "is of type 'Teapot'", dir.File("e.pov")},
       {{"scene", "export", dir.File("cut.tvx"), "-o", dir.File("e.svg")}, "export writes FILE.pov or FILE.png",
        dir.File("e.svg")},
+      {{"dialog", "--frob"}, "unknown option '--frob'", ""},
+      {{"dialog", "--seconds", "soon"}, "--seconds: 'soon' is not a whole number from 0 to 3600", ""},
+      {{"dialog", "--seconds", "-1"}, "--seconds: '-1' is not a whole number from 0 to 3600", ""},
+      {{"dialog", "--screenshot", dir.File("d.bmp")}, "--screenshot writes a PNG picture: give FILE.png", dir.File("d.bmp")},
+      {{"dialog", "--module", dir.File("none.module")}, "no module at '" + dir.File("none.module") + "'", ""},
+#ifdef _WIN32
+      {{"dialog", "--screenshot", dir.File("missing") + "/d.png"}, "cannot write '" + dir.File("missing") + "/d.png'", ""},
+#else
+      {{"dialog", "--screenshot", dir.File("d.png")}, "--screenshot needs real windows: run the Windows build",
+       dir.File("d.png")},
+#endif
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
@@ -406,6 +426,32 @@ Picture ReadPicture(const ScratchDir& dir, const std::string& png) {
   return p;
 }
 #endif
+
+// The host's own PNG writer, read back by python's zlib: chunk CRCs, stored blocks across the 64 KiB
+// limit of one block, the Adler-32 at the end of the stream (zlib checks it), pixel order.
+TEST(HostCliWithOtherTools, PngWriterIsReadByZlib) {
+#ifdef _WIN32
+  GTEST_SKIP() << "python3 is a Linux program, which a test under wine cannot start; linux-i686 runs this check";
+#else
+  const std::string missing = LinuxToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir;
+  const int width = 300, height = 250;  // 225250 bytes of rows: four stored blocks
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rgb.insert(rgb.end(), {uint8_t(x), uint8_t(y), uint8_t(x + y)});
+  const std::string png = dir.File("p.png");
+  ASSERT_TRUE(WritePng(png, width, height, rgb).ok());
+  const std::string script = dir.File("png.py");
+  WriteBytes(script, hosttest::kPngScript);
+  std::string output;
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", script, png}, &output), 0) << output;
+  // x and x + 256 share their colour: 256 x 250 colours; the centre (150, 125) and the corner.
+  EXPECT_EQ(output, "300 250 64000 967d13 000000\n");
+  EXPECT_EQ(EncodePng(width, height - 1, rgb), "") << "pixels that do not fill the size";
+  EXPECT_EQ(EncodePng(0, 0, {}), "");
+#endif
+}
 
 // Every mesh format, for domes of each kind, read back by programs nobody here wrote.
 TEST(HostCliWithOtherTools, EveryMeshFormatIsAClosedOutwardSurface) {
@@ -549,6 +595,108 @@ TEST(HostCli, RenderWithoutPovraySaysWhatToInstall) {
   EXPECT_EQ(Lines(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("povray was not found on PATH (install the package povray)"), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(dir.File("d.png")));
+}
+
+#ifdef _WIN32
+// A PNG as the system's own decoder (GDI+) reads it: its size, how many colours it holds and the
+// colour of one pixel (0xRRGGBB).
+struct DecodedPng {
+  bool read = false;
+  unsigned width = 0, height = 0;
+  size_t colours = 0;
+  uint32_t corner = 0;
+};
+DecodedPng DecodeWithGdiPlus(const std::string& path) {
+  DecodedPng png;
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return png;
+  const std::wstring wide(path.begin(), path.end());
+  Gdiplus::GpBitmap* bitmap = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromFile(wide.c_str(), &bitmap) == Gdiplus::Ok) {
+    Gdiplus::DllExports::GdipGetImageWidth(bitmap, &png.width);
+    Gdiplus::DllExports::GdipGetImageHeight(bitmap, &png.height);
+    std::set<uint32_t> colours;
+    for (unsigned y = 0; y < png.height; ++y)
+      for (unsigned x = 0; x < png.width; ++x) {
+        Gdiplus::ARGB argb = 0;
+        Gdiplus::DllExports::GdipBitmapGetPixel(bitmap, INT(x), INT(y), &argb);
+        colours.insert(argb & 0xFFFFFF);
+        if (x == 2 && y == 2) png.corner = argb & 0xFFFFFF;
+      }
+    png.colours = colours.size();
+    png.read = true;
+    Gdiplus::DllExports::GdipDisposeImage(bitmap);
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return png;
+}
+#endif
+
+// The dialog of the loaded module in a host window with a dome of the defaults bound: on Linux its
+// controls as the headless windows hold them, on Windows a picture of the real dialog.
+TEST(HostCli, DialogShowsTheModulesDialogWithADomeBound) {
+  ScratchDir dir;
+#ifdef _WIN32
+  const std::string png = dir.File("dialog.png");
+  const hosttest::ChildResult r = Host({"dialog", "--screenshot", png}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("dome     tetrahedron, division 2, 15 points (the module's defaults), bound to the dialog\n"),
+            std::string::npos) << r.out;
+  // The picture is the host window's inside: the dialog with a margin of 8 pixels all round.
+  int width = 0, height = 0, dialogWidth = 0, dialogHeight = 0;
+  const size_t at = r.out.find("wrote    " + png + " (");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at + 10 + png.size(),
+                        "(%d x %d pixels: the host window's inside, the %d x %d dialog in it)", &width, &height,
+                        &dialogWidth, &dialogHeight),
+            4)
+      << r.out;
+  EXPECT_EQ(width, dialogWidth + 16);
+  EXPECT_EQ(height, dialogHeight + 16);
+  // 110 x 148 dialog units at no less than the smallest font's base units (4 x 8 pixels).
+  EXPECT_GE(dialogWidth, 110);
+  EXPECT_GE(dialogHeight, 148);
+  const DecodedPng picture = DecodeWithGdiPlus(png);
+  ASSERT_TRUE(picture.read) << "GDI+ cannot read " << png;
+  EXPECT_EQ(picture.width, unsigned(width));
+  EXPECT_EQ(picture.height, unsigned(height));
+  EXPECT_GT(picture.colours, 10u) << "the picture is (nearly) one flat colour";
+  const DWORD face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(picture.corner, uint32_t(GetRValue(face)) << 16 | uint32_t(GetGValue(face)) << 8 | GetBValue(face))
+      << "the host window's margin";
+
+  // Without a picture the dialog stays on the screen until the window closes or the time is up.
+  const hosttest::ChildResult shown = Host({"dialog", "--seconds", "0"}, dir);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("shown    until the window is closed (at most 0 s)\n"), std::string::npos)
+      << shown.out;
+#else
+  const hosttest::ChildResult r = Host({"dialog"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "module   " + DefaultModulePath() + "\n" +
+                       "dialog   in the host window, created hidden, shown by the host\n"
+                       "dome     tetrahedron, division 2, 15 points (the module's defaults), bound to the dialog\n"
+                       "controls in template order (number, class, state); the dialog is 165 x 240 pixels:\n"
+                       "   -1  Button    \"Geodesic\"\n"
+                       " 1009  Edit      \"15\"\n"
+                       " 1045  Static    bitmap 130\n"
+                       " 1044  ComboBox  \"Tetrahedron\", items \"Tetrahedron\", \"Octahedron\", \"Icosahedron\", "
+                       "\"Dodecahedron\", \"Cube\", \"Octahexacube\", selected 0\n"
+                       "   -1  Button    \"Ran Dome\"\n"
+                       " 1046  Static    bitmap 158\n"
+                       "   -1  Static    \"Points\"\n"
+                       " 1010  Edit      \"2\"\n"
+                       "   -1  Static    \"Division\"\n"
+                       "   -1  Static    \"Platonic\"\n"
+                       " 1011  Edit      \"0\"\n"
+                       " 1012  Edit      \"0\"\n"
+                       " 1013  Edit      \"0\"\n"
+                       "   -1  Static    \"Scale\"\n"
+                       " 1014  Edit      \"0\"\n"
+                       "   -1  Static    \"Rand\"\n");
+#endif
 }
 
 }  // namespace
