@@ -255,4 +255,27 @@ TEST_F(LoadedDialog, MouseMessagesOnTheDialogReachTheHostsWindow) {
   EXPECT_EQ(g_hostMouse, expected);
 }
 
+// The host deletes the dome the dialog shows and the person goes on typing: the dialog has let go
+// of the dome, so the edit reaches no freed memory (the sanitizer build would stop here), and the
+// next dome bound is the one the edits reach.
+TEST_F(LoadedDialog, DeletingTheShownDomeUnbindsIt) {
+  dialog = factory->createDialog(first);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(factory->initDialog(dome), 0);
+  factory->deleteObject(dome);
+  dome = nullptr;
+  HWND points = GetDlgItem(DialogWindowIn(first), IDC_POINTS);
+  SendMessageA(points, EM_SETSEL, 0, -1);
+  SendMessageA(points, WM_CHAR, '9', 1);
+  EXPECT_EQ(factory->dialogValueInfo(nullptr, IDC_CHOICE, nullptr), 0);
+
+  dome = factory->createObject(services.Table());
+  factory->initObject(dome);
+  EXPECT_EQ(factory->initDialog(dome), 0);
+  EXPECT_EQ(Value(kPlatonic), 0.0);
+  SendMessageA(points, EM_SETSEL, 0, -1);
+  SendMessageA(points, WM_CHAR, '8', 1);
+  EXPECT_EQ(Value(kPlatonic), 99.0);
+}
+
 }  // namespace
