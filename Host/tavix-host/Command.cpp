@@ -46,10 +46,7 @@ std::string FindProgram(const std::string& program) {
 
 #ifdef _WIN32
 
-namespace {
-
-// Quotes one argument the way the C run-time splits a command line.
-std::string Quote(const std::string& arg) {
+std::string QuoteCommandLineArgument(const std::string& arg) {
   std::string out = "\"";
   size_t backslashes = 0;
   for (const char c : arg) {
@@ -65,13 +62,11 @@ std::string Quote(const std::string& arg) {
   return out + "\"";
 }
 
-}  // namespace
-
 int RunCommand(const std::vector<std::string>& argv, std::string* output) {
   output->clear();
   if (argv.empty()) return -1;
   std::string line;
-  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + Quote(arg);
+  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + QuoteCommandLineArgument(arg);
   // _popen hands the line to cmd.exe, which strips one outer pair of quotes.
   FILE* pipe = _popen(("\"" + line + " 2>&1\"").c_str(), "rb");
   if (!pipe) return -1;

@@ -10,3 +10,8 @@ std::string FindProgram(const std::string& program);
 // writes to stdout and stderr into output. The result is its exit status, or -1 when it could not
 // be started.
 int RunCommand(const std::vector<std::string>& argv, std::string* output);
+
+#ifdef _WIN32
+// One argument quoted so that the C run-time's command-line splitting gives it back unchanged.
+std::string QuoteCommandLineArgument(const std::string& arg);
+#endif

@@ -1,5 +1,7 @@
 #include "tests/host/ChildProcess.h"
 
+#include "Host/tavix-host/Command.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,23 +34,6 @@ std::string ReadAndRemove(const std::string& path) {
 }
 
 #ifdef _WIN32
-// One argument quoted the way the C run-time splits a command line.
-std::string Quote(const std::string& arg) {
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (const char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
 HANDLE Inheritable(const std::string& path) {
   SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
   return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -65,7 +50,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& fo
   const std::string outPath = base + ".out", errPath = base + ".err";
 #ifdef _WIN32
   std::string line;
-  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + Quote(arg);
+  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + QuoteCommandLineArgument(arg);
   HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
