@@ -41,11 +41,7 @@ struct Bytes {
 
 #ifdef _WIN32
 Bytes FindResourceBytes(uint16_t type, uint16_t id) {
-#ifdef TAVIX_RES_MODULE
   static const HMODULE module = LoadLibraryExA(TAVIX_RES_MODULE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-#else
-  static const HMODULE module = GetModuleHandleA(nullptr);
-#endif
   if (module == nullptr) return {};
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(type));
   if (found == nullptr) return {};
