@@ -40,14 +40,16 @@ class CTavixObj : public CPluginObject {
   void ReadString(std::string* text);
 
   // The dome parameters, in this order directly after the base's fields (offsets asserted in
-  // TavixObj.cpp). Left without values by construction; Init or Load gives them.
-  double points;    // points of the random dome
-  double division;  // geodesic division frequency
-  double platonic;  // base solid 0 to 5, or 99 for the random dome
-  double scaleX;
-  double scaleY;
-  double scaleZ;
-  double rand;      // the random dome's "Rand": larger values relax the points less
+  // TavixObj.cpp). Zero from construction, so that a dome the host builds before it resets it is
+  // the Tetrahedron at division 0 with every scale 0, never whatever the memory held; Init or Load
+  // gives them their values.
+  double points = 0;    // points of the random dome
+  double division = 0;  // geodesic division frequency
+  double platonic = 0;  // base solid 0 to 5, or 99 for the random dome
+  double scaleX = 0;
+  double scaleY = 0;
+  double scaleZ = 0;
+  double rand = 0;      // the random dome's "Rand": larger values relax the points less
 };
 
 #pragma pack(pop)
