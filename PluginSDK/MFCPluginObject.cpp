@@ -42,6 +42,31 @@ int32_t CPluginObject::GetSaveSize() {
   return byteCount;
 }
 
+int32_t CPluginObject::CallHostExport(void* record) {
+  if (!hostServices || !hostServices->exportRecord) return kResultNoService;
+  return hostServices->exportRecord(this, record);
+}
+
+int32_t CPluginObject::CallHostPair(int32_t first, int32_t second) {
+  if (!hostServices || !hostServices->pair) return kResultNoService;
+  return hostServices->pair(this, first, second);
+}
+
+int32_t CPluginObject::CallHostOptionalA(int32_t value) {
+  if (!hostServices || !hostServices->optionalA) return kResultNoService;
+  return hostServices->optionalA(this, value);
+}
+
+int32_t CPluginObject::CallHostOptionalB(int32_t first, int32_t second) {
+  if (!hostServices || !hostServices->optionalB) return kResultNoService;
+  return hostServices->optionalB(this, first, second);
+}
+
+int32_t CPluginObject::CallHostOptionalC(int32_t value) {
+  if (!hostServices || !hostServices->optionalC) return kResultNoService;
+  return hostServices->optionalC(this, value);
+}
+
 void CPluginObject::ModifyFlags(uint32_t mask, uint32_t bits) { flags = (flags & mask) | bits; }
 
 void CPluginObject::LoadWith(StreamFunction read, void* context, int32_t loadValue) {

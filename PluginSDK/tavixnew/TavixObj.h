@@ -26,11 +26,6 @@ class CTavixObj : public CPluginObject {
   void PostPrintPOV() override;
   int32_t PrintPolyray(int32_t value) override;
   void PostPrintPolyray() override;
-  int32_t CallHostExport(void* record) override;
-  int32_t CallHostPair(int32_t first, int32_t second) override;
-  int32_t CallHostOptionalA(int32_t value) override;
-  int32_t CallHostOptionalB(int32_t first, int32_t second) override;
-  int32_t CallHostOptionalC(int32_t value) override;
 
   // A dome copies nothing from another dome: the host's copy request leaves both as they are.
   void CopyFrom(CTavixObj* source);
