@@ -56,7 +56,6 @@ class CFactoryInterface : public CPluginInterface {
   virtual CPluginObject* CreateObject(ObjectServices* services) = 0;
   virtual void CopyObject(CPluginObject* target, CPluginObject* source) = 0;
   virtual void InitObject(CPluginObject* object) = 0;
-  virtual int32_t GetDialogID() = 0;
   virtual int32_t GetBitmapID() = 0;
 
   FactoryTable* m_pHostTable = nullptr;  // the last table bound, owned by the host

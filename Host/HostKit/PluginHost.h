@@ -24,9 +24,6 @@ class PluginHost {
   ModuleLoader& Module() { return *m_module; }
   const DLLInfo& Info() const { return *m_info; }
   FactoryTable& Factory() { return *m_factory.As<FactoryTable>(); }
-  SceneTable& Scene() { return *m_scene.As<SceneTable>(); }
-  const HostTable& FactoryBytes() const { return m_factory; }
-  const HostTable& SceneBytes() const { return m_scene; }
   int32_t FactoryIndex() const { return m_factoryIndex; }
   int32_t SceneIndex() const { return m_sceneIndex; }
 

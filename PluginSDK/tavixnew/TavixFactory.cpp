@@ -234,11 +234,6 @@ void CTavixFactory::InitObject(CPluginObject* object) {
   object->Init();
 }
 
-int32_t CTavixFactory::GetDialogID() {
-  TRACE_METHOD("CTavixFactory::GetDialogID");
-  return IDD_TAVIX_DIALOG;
-}
-
 int32_t CTavixFactory::GetBitmapID() {
   TRACE_METHOD("CTavixFactory::GetBitmapID");
   return IDB_DOME;

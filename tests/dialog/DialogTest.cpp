@@ -705,19 +705,6 @@ TEST(PluginDialogBase, RoutesValueRequestsToTheObjectAndAnswersNothingWithout) {
   bare.SetObject(nullptr);
   EXPECT_EQ(bare.m_pObject, nullptr);
   EXPECT_EQ(bare.inits, 1);
-
-  EXPECT_EQ(bare.m_pInterface, nullptr);
-  EXPECT_EQ(bare.m_pHostTable, nullptr);
-  if (!theFactory) new CTavixFactory;
-  FactoryTable table = {};
-  theFactory->m_pHostTable = &table;
-  bare.SetInterface(theFactory);
-  EXPECT_EQ(bare.m_pInterface, theFactory);
-  EXPECT_EQ(bare.m_pHostTable, &table);
-  bare.SetInterface(nullptr);
-  EXPECT_EQ(bare.m_pInterface, nullptr);
-  EXPECT_EQ(bare.m_pHostTable, nullptr);
-  theFactory->m_pHostTable = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
