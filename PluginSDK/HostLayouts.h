@@ -39,9 +39,16 @@ typedef int32_t(TAVIX_CALLBACK* TextOutputFunction)(void* context, const char* t
 // never frees it.
 
 struct InterfaceEntry {
-  int32_t kind;     // 1 object factory, 2 scene interface
-  int32_t version;  // 113 for a factory, 210 for a scene interface
+  int32_t kind;     // kFactoryKind or kSceneKind
+  int32_t version;  // kFactoryVersion or kSceneVersion
 };
+
+// The interface kinds this module offers, and their versions. A host binds an entry of kind
+// kFactoryKind to a FactoryTable and one of kind kSceneKind to a SceneTable, stamped with the version.
+inline constexpr int32_t kFactoryKind = 1;
+inline constexpr int32_t kFactoryVersion = 113;
+inline constexpr int32_t kSceneKind = 2;
+inline constexpr int32_t kSceneVersion = 210;
 
 struct DLLInfo {
   int32_t recordTag;         // always 1104
@@ -288,6 +295,15 @@ TAVIX_FIELD(ObjectServices, optionalA, 164, 4);
 TAVIX_FIELD(ObjectServices, optionalB, 168, 4);
 TAVIX_FIELD(ObjectServices, optionalC, 276, 4);
 static_assert(sizeof(ObjectServices) == kObjectServicesMinSize, "ObjectServices size");
+
+// A plug-in object, at the address that is its handle, publishes these fields (CPluginObject, which
+// asserts them): a host may read them there.
+inline constexpr std::size_t kObjectFlagsOffset = 20;         // uint32_t, the flag word
+inline constexpr std::size_t kObjectHostServicesOffset = 24;  // ObjectServices*, as the host gave it
+
+// A dome's record in the host's scene file: the byte 1, then points, platonic, division, scaleX,
+// scaleY, scaleZ and rand as little-endian doubles.
+inline constexpr std::size_t kDomeRecordSize = 57;
 
 // ---------------------------------------------------------------------------------------------------
 // The host's mesh table, the second argument of a build request. The host owns it; the module uses it

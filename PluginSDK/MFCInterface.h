@@ -12,11 +12,6 @@
 class CPluginDialog;
 class CPluginObject;
 
-inline constexpr int32_t kFactoryKind = 1;
-inline constexpr int32_t kFactoryVersion = 113;
-inline constexpr int32_t kSceneKind = 2;
-inline constexpr int32_t kSceneVersion = 210;
-
 class CPluginInterface : public CObject {
  public:
   // `identifier` is an 8-byte constant of the module, or null for an interface that cannot bind.

@@ -16,8 +16,8 @@ static_assert(offsetof(CPluginObject, streamFunction) == 4, "streamFunction offs
 static_assert(offsetof(CPluginObject, byteCount) == 8, "byteCount offset");
 static_assert(offsetof(CPluginObject, counting) == 12, "counting offset");
 static_assert(offsetof(CPluginObject, loadParam) == 16, "loadParam offset");
-static_assert(offsetof(CPluginObject, flags) == 20, "flags offset");
-static_assert(offsetof(CPluginObject, hostServices) == 24, "hostServices offset");
+static_assert(offsetof(CPluginObject, flags) == kObjectFlagsOffset, "flags offset");
+static_assert(offsetof(CPluginObject, hostServices) == kObjectHostServicesOffset, "hostServices offset");
 static_assert(sizeof(CPluginObject) == 28, "CPluginObject size");
 #pragma GCC diagnostic pop
 

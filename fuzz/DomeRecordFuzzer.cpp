@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dome.Init();
   ByteStream in(record);
   dome.LoadWith(ByteStream::Read, &in, 0);
-  if (dome.GetSaveSize() != 57) std::abort();
+  if (dome.GetSaveSize() != int32_t(kDomeRecordSize)) std::abort();
   ByteStream out;
   dome.SaveWith(ByteStream::Write, &out);
   // The marker byte is written as 1 whatever was read; every parameter comes back bit for bit.
-  if (out.bytes.size() != 57 || std::memcmp(out.bytes.data() + 1, record.data() + 1, 56) != 0) std::abort();
+  if (out.bytes.size() != kDomeRecordSize || std::memcmp(out.bytes.data() + 1, record.data() + 1, kDomeRecordSize - 1) != 0) std::abort();
 
   MeshCollector mesh;
   dome.BuildMesh(0, mesh.Table());

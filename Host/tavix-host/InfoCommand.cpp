@@ -18,8 +18,8 @@ const char kInfoUsage[] =
 
 const char* KindName(int32_t kind) {
   switch (kind) {
-    case 1: return "object factory";
-    case 2: return "scene interface";
+    case kFactoryKind: return "object factory";
+    case kSceneKind: return "scene interface";
     default: return "unknown kind";
   }
 }

@@ -49,6 +49,5 @@ class CTavixObj : public CPluginObject {
 
 #pragma pack(pop)
 
-inline constexpr std::size_t kDomeRecordSize = 57;
 // A stored string longer than this is not read: its length is taken for damage, not for text.
 inline constexpr int32_t kMaxStoredStringLength = 1 << 20;
