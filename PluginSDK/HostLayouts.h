@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 // The convention of every entry point and every host function: arguments pushed from last to first,
 // removed by the called function (Win32 stdcall).
@@ -20,6 +22,18 @@
 #define TAVIX_FIELD(type, field, offset, width)                                   \
   static_assert(offsetof(type, field) == (offset), #type "." #field " offset"); \
   static_assert(sizeof(((type*)nullptr)->field) == (width), #type "." #field " width")
+
+// The text fields of the records (names, masks, the plug-in's texts): zero-terminated within the
+// field. The module writes a text cut to fit; a host reads at most the field's width.
+template <std::size_t N>
+void CopyFieldText(char (&field)[N], const char* text) {
+  std::strncpy(field, text, N - 1);
+  field[N - 1] = '\0';
+}
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
 
 #pragma pack(push, 4)
 
