@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 // The convention of every entry point and every host function: arguments pushed from last to first,
 // removed by the called function (Win32 stdcall).
@@ -20,6 +22,18 @@
 #define TAVIX_FIELD(type, field, offset, width)                                   \
   static_assert(offsetof(type, field) == (offset), #type "." #field " offset"); \
   static_assert(sizeof(((type*)nullptr)->field) == (width), #type "." #field " width")
+
+// The text fields of the records (names, masks, the plug-in's texts): zero-terminated within the
+// field. The module writes a text cut to fit; a host reads at most the field's width.
+template <std::size_t N>
+void CopyFieldText(char (&field)[N], const char* text) {
+  std::strncpy(field, text, N - 1);
+  field[N - 1] = '\0';
+}
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
 
 #pragma pack(push, 4)
 
@@ -39,9 +53,16 @@ typedef int32_t(TAVIX_CALLBACK* TextOutputFunction)(void* context, const char* t
 // never frees it.
 
 struct InterfaceEntry {
-  int32_t kind;     // 1 object factory, 2 scene interface
-  int32_t version;  // 113 for a factory, 210 for a scene interface
+  int32_t kind;     // kFactoryKind or kSceneKind
+  int32_t version;  // kFactoryVersion or kSceneVersion
 };
+
+// The interface kinds this module offers, and their versions. A host binds an entry of kind
+// kFactoryKind to a FactoryTable and one of kind kSceneKind to a SceneTable, stamped with the version.
+inline constexpr int32_t kFactoryKind = 1;
+inline constexpr int32_t kFactoryVersion = 113;
+inline constexpr int32_t kSceneKind = 2;
+inline constexpr int32_t kSceneVersion = 210;
 
 struct DLLInfo {
   int32_t recordTag;         // always 1104
@@ -288,6 +309,15 @@ TAVIX_FIELD(ObjectServices, optionalA, 164, 4);
 TAVIX_FIELD(ObjectServices, optionalB, 168, 4);
 TAVIX_FIELD(ObjectServices, optionalC, 276, 4);
 static_assert(sizeof(ObjectServices) == kObjectServicesMinSize, "ObjectServices size");
+
+// A plug-in object, at the address that is its handle, publishes these fields (CPluginObject, which
+// asserts them): a host may read them there.
+inline constexpr std::size_t kObjectFlagsOffset = 20;         // uint32_t, the flag word
+inline constexpr std::size_t kObjectHostServicesOffset = 24;  // ObjectServices*, as the host gave it
+
+// A dome's record in the host's scene file: the byte 1, then points, platonic, division, scaleX,
+// scaleY, scaleZ and rand as little-endian doubles.
+inline constexpr std::size_t kDomeRecordSize = 57;
 
 // ---------------------------------------------------------------------------------------------------
 // The host's mesh table, the second argument of a build request. The host owns it; the module uses it

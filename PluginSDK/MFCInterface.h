@@ -12,11 +12,6 @@
 class CPluginDialog;
 class CPluginObject;
 
-inline constexpr int32_t kFactoryKind = 1;
-inline constexpr int32_t kFactoryVersion = 113;
-inline constexpr int32_t kSceneKind = 2;
-inline constexpr int32_t kSceneVersion = 210;
-
 class CPluginInterface : public CObject {
  public:
   // `identifier` is an 8-byte constant of the module, or null for an interface that cannot bind.
@@ -56,7 +51,6 @@ class CFactoryInterface : public CPluginInterface {
   virtual CPluginObject* CreateObject(ObjectServices* services) = 0;
   virtual void CopyObject(CPluginObject* target, CPluginObject* source) = 0;
   virtual void InitObject(CPluginObject* object) = 0;
-  virtual int32_t GetDialogID() = 0;
   virtual int32_t GetBitmapID() = 0;
 
   FactoryTable* m_pHostTable = nullptr;  // the last table bound, owned by the host

@@ -1,6 +1,5 @@
 #include "PluginSDK/MFCPluginDialog.h"
 
-#include "PluginSDK/MFCInterface.h"
 #include "PluginSDK/MFCPluginObject.h"
 
 CPluginDialog::CPluginDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
@@ -18,11 +17,6 @@ void CPluginDialog::SetObject(CPluginObject* object) {
   if (!object) return;
   InitFromObject();
   UpdateData(FALSE);
-}
-
-void CPluginDialog::SetInterface(CPluginInterface* pluginInterface) {
-  m_pInterface = pluginInterface;
-  m_pHostTable = pluginInterface ? pluginInterface->GetHostTable() : nullptr;
 }
 
 int32_t CPluginDialog::OnValueChangedObject(CPluginObject* object, int32_t control, double value) {

@@ -9,7 +9,6 @@
 #include "ClassLib/Dialog.h"
 #include "PluginSDK/HostLayouts.h"
 
-class CPluginInterface;
 class CPluginObject;
 
 class CPluginDialog : public CDialog {
@@ -20,8 +19,6 @@ class CPluginDialog : public CDialog {
   // Binds `object` (null unbinds). A bound object is copied into the controls: InitFromObject,
   // then UpdateData(FALSE). The dialog never owns the object.
   virtual void SetObject(CPluginObject* object);
-  // Records an interface object and the host table it is bound to.
-  virtual void SetInterface(CPluginInterface* pluginInterface);
   // Copies what the dialog shows from the bound object into the dialog's members.
   virtual void InitFromObject() = 0;
   // A new value for a control, reported by the host: by default the object's OnValueChanged; 0
@@ -36,8 +33,6 @@ class CPluginDialog : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   CPluginObject* m_pObject = nullptr;
-  CPluginInterface* m_pInterface = nullptr;
-  void* m_pHostTable = nullptr;
 
  protected:
   // Sent on to the parent with the dialog's own client coordinates; a move is not processed further,

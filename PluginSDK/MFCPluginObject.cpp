@@ -16,8 +16,8 @@ static_assert(offsetof(CPluginObject, streamFunction) == 4, "streamFunction offs
 static_assert(offsetof(CPluginObject, byteCount) == 8, "byteCount offset");
 static_assert(offsetof(CPluginObject, counting) == 12, "counting offset");
 static_assert(offsetof(CPluginObject, loadParam) == 16, "loadParam offset");
-static_assert(offsetof(CPluginObject, flags) == 20, "flags offset");
-static_assert(offsetof(CPluginObject, hostServices) == 24, "hostServices offset");
+static_assert(offsetof(CPluginObject, flags) == kObjectFlagsOffset, "flags offset");
+static_assert(offsetof(CPluginObject, hostServices) == kObjectHostServicesOffset, "hostServices offset");
 static_assert(sizeof(CPluginObject) == 28, "CPluginObject size");
 #pragma GCC diagnostic pop
 
@@ -40,6 +40,31 @@ int32_t CPluginObject::GetSaveSize() {
   Save();
   counting = false;
   return byteCount;
+}
+
+int32_t CPluginObject::CallHostExport(void* record) {
+  if (!hostServices || !hostServices->exportRecord) return kResultNoService;
+  return hostServices->exportRecord(this, record);
+}
+
+int32_t CPluginObject::CallHostPair(int32_t first, int32_t second) {
+  if (!hostServices || !hostServices->pair) return kResultNoService;
+  return hostServices->pair(this, first, second);
+}
+
+int32_t CPluginObject::CallHostOptionalA(int32_t value) {
+  if (!hostServices || !hostServices->optionalA) return kResultNoService;
+  return hostServices->optionalA(this, value);
+}
+
+int32_t CPluginObject::CallHostOptionalB(int32_t first, int32_t second) {
+  if (!hostServices || !hostServices->optionalB) return kResultNoService;
+  return hostServices->optionalB(this, first, second);
+}
+
+int32_t CPluginObject::CallHostOptionalC(int32_t value) {
+  if (!hostServices || !hostServices->optionalC) return kResultNoService;
+  return hostServices->optionalC(this, value);
 }
 
 void CPluginObject::ModifyFlags(uint32_t mask, uint32_t bits) { flags = (flags & mask) | bits; }

@@ -36,11 +36,15 @@ class CPluginObject {
   virtual void PostPrintPOV() = 0;
   virtual int32_t PrintPolyray(int32_t value) = 0;
   virtual void PostPrintPolyray() = 0;
-  virtual int32_t CallHostExport(void* record) = 0;
-  virtual int32_t CallHostPair(int32_t first, int32_t second) = 0;
-  virtual int32_t CallHostOptionalA(int32_t value) = 0;
-  virtual int32_t CallHostOptionalB(int32_t first, int32_t second) = 0;
-  virtual int32_t CallHostOptionalC(int32_t value) = 0;
+  // The host-service forwarders: the object's address, then the arguments, to the service's entry
+  // in hostServices, and its answer back. The host may leave any entry empty (or give no table);
+  // each answers kResultNoService for an empty one instead of calling address 0, the export and
+  // pair services included.
+  virtual int32_t CallHostExport(void* record);
+  virtual int32_t CallHostPair(int32_t first, int32_t second);
+  virtual int32_t CallHostOptionalA(int32_t value);
+  virtual int32_t CallHostOptionalB(int32_t first, int32_t second);
+  virtual int32_t CallHostOptionalC(int32_t value);
 
   // flags = (flags AND mask) OR bits.
   void ModifyFlags(uint32_t mask, uint32_t bits);

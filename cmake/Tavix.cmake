@@ -10,12 +10,15 @@ if(WIN32)
   target_compile_definitions(tavix_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX)
 endif()
 
+# The exit status of a test program whose tests passed but some skipped (tests/TestMain.cpp).
+set(TAVIX_SKIPPED_EXIT_CODE 77)
+
 # tavix_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
 # One GoogleTest executable, registered with ctest as one test; on win32 ctest runs it under wine.
 function(tavix_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tavix_options ${T_LIBS} GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE tavix_options ${T_LIBS} tavix_test_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE ${TAVIX_SKIPPED_EXIT_CODE})
 endfunction()

@@ -51,7 +51,7 @@ const int kControls[] = {IDC_POINTS,  IDC_DIVISION, IDC_SCALE_X,       IDC_SCALE
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static uint8_t table[512];
   const uint32_t size = sizeof table;
-  const int32_t version = 113;
+  const int32_t version = kFactoryVersion;
   std::memcpy(table, &size, 4);
   std::memcpy(table + 4, &version, 4);
   if (GetInterfaceFunctions(0, table) != 0) std::abort();
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (dialog) f.destroyDialog(dialog);
   // The domes must still be domes: each saves its 57 bytes.
   for (void* dome : domes) {
-    if (f.getSaveSize(dome) != 57) std::abort();
+    if (f.getSaveSize(dome) != int32_t(kDomeRecordSize)) std::abort();
     f.deleteObject(dome);
   }
   return 0;

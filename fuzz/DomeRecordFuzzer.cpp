@@ -1,8 +1,10 @@
 // A dome record from a scene file is any 57 bytes: loaded into a dome, it must save back unchanged,
-// count 57, and build a well-formed mesh or none, in bounded time, without undefined behaviour.
+// count 57, and build a well-formed mesh or none, in bounded time, without undefined behaviour. Each
+// run first builds the new dome before it is reset, as a host may.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Host/HostKit/ByteStream.h"
@@ -15,15 +17,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(record.data(), data, size < record.size() ? size : record.size());
   FixRandomSeed(12345);
 
-  CTavixObj dome(nullptr);
+  // Created as the factory creates it, and built before anything reset it: the all-zero dome, the
+  // Tetrahedron at division 0 with every point at the origin.
+  std::unique_ptr<CTavixObj> created(new CTavixObj(nullptr));
+  CTavixObj& dome = *created;
+  {
+    ByteStream saved;
+    dome.SaveWith(ByteStream::Write, &saved);
+    std::vector<uint8_t> zeroRecord(kDomeRecordSize, 0);
+    zeroRecord[0] = 1;
+    if (saved.bytes != zeroRecord) std::abort();
+    MeshCollector fresh;
+    dome.BuildMesh(0, fresh.Table());
+    if (!fresh.WellFormed() || fresh.Mesh().points.size() != 4) std::abort();
+    for (const MeshPoint& p : fresh.Mesh().points) {
+      if (p.x != 0 || p.y != 0 || p.z != 0) std::abort();
+    }
+  }
+
   dome.Init();
   ByteStream in(record);
   dome.LoadWith(ByteStream::Read, &in, 0);
-  if (dome.GetSaveSize() != 57) std::abort();
+  if (dome.GetSaveSize() != int32_t(kDomeRecordSize)) std::abort();
   ByteStream out;
   dome.SaveWith(ByteStream::Write, &out);
   // The marker byte is written as 1 whatever was read; every parameter comes back bit for bit.
-  if (out.bytes.size() != 57 || std::memcmp(out.bytes.data() + 1, record.data() + 1, 56) != 0) std::abort();
+  if (out.bytes.size() != kDomeRecordSize || std::memcmp(out.bytes.data() + 1, record.data() + 1, kDomeRecordSize - 1) != 0) std::abort();
 
   MeshCollector mesh;
   dome.BuildMesh(0, mesh.Table());

@@ -3,19 +3,18 @@
 # Idempotent: a second run with everything present makes no package call and takes well under a second.
 set -euo pipefail
 
+# Each line is what one part of the build or the tests uses; nothing else is installed.
 packages=(
-  cmake ninja-build make
+  cmake ninja-build                      # every preset (Ninja)
   g++ g++-multilib                       # linux-i686 and linux-i686-asan (lib32asan, lib32ubsan)
   g++-mingw-w64-i686 binutils-mingw-w64-i686   # win32 build and windres
   wine wine32:i386                       # runs the win32 tests and tavix-host.exe
-  xvfb x11-apps                          # a virtual display for the real dialog under wine
+  xvfb                                   # a virtual display for the real dialog under wine
   libgtest-dev                           # GoogleTest sources, built per preset
-  clang libclang-rt-14-dev               # libFuzzer with -m32
+  clang-14 libclang-rt-14-dev            # the fuzz preset's compiler and its -m32 libFuzzer runtime
   valgrind libc6-dbg:i386                # memcheck of the 32-bit Linux builds needs i386 debug symbols
   povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
-  imagemagick                            # PNG conversion for screenshots
   admesh python3-numpy python3-scipy     # independent mesh checks in the host tests
-  zip
 )
 
 sudo=""

@@ -46,6 +46,11 @@ for p in "${presets[@]}"; do
   rc=${PIPESTATUS[0]}
   [ "$rc" = 0 ] || status=1
   summary+="$p: $(grep -E 'tests passed|tests failed' "$log" | tail -1)"$'\n'
+  # A test program with skipped tests ends as "Skipped" (a failure when CI is set), and lists each
+  # skipped test with its reason: ctest keeps that output in LastTest.log.
+  skipped=$(awk '/^[0-9]+ tests? skipped:$/ {on = 1; next} on && /^  / {print; next} {on = 0}' \
+    "build/$p/Testing/Temporary/LastTest.log" 2>/dev/null)
+  [ -z "$skipped" ] || summary+="$p: SKIPPED"$'\n'"$skipped"$'\n'
   rm -f "$log"
 done
 # Memcheck over the module's runs, and a bounded fuzz run of every target (skip with TAVIX_QUICK=1).

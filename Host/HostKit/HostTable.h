@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+// What the host writes into every byte of its tables that the module must leave alone (host
+// tables, the mesh table's host ranges), so that a check can see the module did.
+inline constexpr uint8_t kHostFill = 0xA5;
+
 class HostTable {
  public:
-  static constexpr uint8_t kFill = 0xA5;
-
   HostTable(uint32_t size, int32_t version);
 
   void* Data() { return m_bytes.data(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Host/HostKit/HostTable.h"
 #include "PluginSDK/HostLayouts.h"
 
 struct MeshPoint {
@@ -55,8 +56,6 @@ class MeshCollector {
   // EndMesh, each with this collector's handle, BeginMesh with four equal counts matching the points,
   // EndMesh with (0, 0), and one scratch address for all triangles.
   bool WellFormed() const;
-
-  static constexpr uint8_t kHostFill = 0xA5;
 
  private:
   static int32_t TAVIX_CALLBACK BeginMesh(void* mesh, int32_t points, int32_t a, int32_t b, int32_t c);

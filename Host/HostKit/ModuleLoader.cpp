@@ -60,7 +60,6 @@ std::unique_ptr<ModuleLoader> ModuleLoader::Load(const std::string& path, std::s
   if (!handle) return nullptr;
   std::unique_ptr<ModuleLoader> loader(new ModuleLoader);
   loader->m_handle = handle;
-  loader->m_path = path;
   loader->getDLLInfo = reinterpret_cast<GetDLLInfoExport>(FindExport(handle, "GetDLLInfo"));
   loader->getInterfaceFunctions =
       reinterpret_cast<GetInterfaceFunctionsExport>(FindExport(handle, "GetInterfaceFunctions"));

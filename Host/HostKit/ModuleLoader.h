@@ -16,12 +16,10 @@ class ModuleLoader {
 
   GetDLLInfoExport getDLLInfo = nullptr;
   GetInterfaceFunctionsExport getInterfaceFunctions = nullptr;
-  const std::string& Path() const { return m_path; }
 
  private:
   ModuleLoader() = default;
   void* m_handle = nullptr;
-  std::string m_path;
 };
 
 // The module file that sits beside the running executable: Tavix.dll or Tavix.so.

@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-namespace {
-// A plug-in object keeps its object-service table at byte offset 24 (the published object layout).
-constexpr std::size_t kServicesOffset = 24;
-}  // namespace
-
 ObjectServicesRecorder::ObjectServicesRecorder(HostEvents* events) : m_events(events) {
   std::memset(&m_table, 0, sizeof m_table);
   m_table.pair = Pair;
@@ -26,7 +21,7 @@ void ObjectServicesRecorder::ClearAll() {
 
 ObjectServicesRecorder* ObjectServicesRecorder::Owner(void* object) {
   ObjectServices* table;
-  std::memcpy(&table, static_cast<uint8_t*>(object) + kServicesOffset, sizeof table);
+  std::memcpy(&table, static_cast<uint8_t*>(object) + kObjectHostServicesOffset, sizeof table);
   return reinterpret_cast<ObjectServicesRecorder*>(table);
 }
 

@@ -24,10 +24,10 @@ std::unique_ptr<PluginHost> PluginHost::Open(const std::string& modulePath, std:
   for (int32_t i = 0; i < info->interfaceCount; ++i) {
     const InterfaceEntry& entry = info->interfaces[i];
     void* table = nullptr;
-    if (entry.kind == 1 && host->m_factoryIndex < 0) {
+    if (entry.kind == kFactoryKind && host->m_factoryIndex < 0) {
       table = host->m_factory.Data();
       host->m_factoryIndex = i;
-    } else if (entry.kind == 2 && host->m_sceneIndex < 0) {
+    } else if (entry.kind == kSceneKind && host->m_sceneIndex < 0) {
       table = host->m_scene.Data();
       host->m_sceneIndex = i;
     } else {

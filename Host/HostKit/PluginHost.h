@@ -13,9 +13,7 @@ class PluginHost {
   // The sizes and versions this host stamps on its tables; larger than the module needs, as a
   // host's own tables are.
   static constexpr uint32_t kFactoryTableSize = 512;
-  static constexpr int32_t kFactoryTableVersion = 113;
   static constexpr uint32_t kSceneTableSize = 1024;
-  static constexpr int32_t kSceneTableVersion = 210;
 
   // Loads the module, reads its record and binds its factory and scene interfaces. Null with a
   // one-line reason when any of that fails.
@@ -24,9 +22,6 @@ class PluginHost {
   ModuleLoader& Module() { return *m_module; }
   const DLLInfo& Info() const { return *m_info; }
   FactoryTable& Factory() { return *m_factory.As<FactoryTable>(); }
-  SceneTable& Scene() { return *m_scene.As<SceneTable>(); }
-  const HostTable& FactoryBytes() const { return m_factory; }
-  const HostTable& SceneBytes() const { return m_scene; }
   int32_t FactoryIndex() const { return m_factoryIndex; }
   int32_t SceneIndex() const { return m_sceneIndex; }
 
@@ -35,8 +30,8 @@ class PluginHost {
 
   std::unique_ptr<ModuleLoader> m_module;
   DLLInfo* m_info = nullptr;  // the module's, valid while it is loaded
-  HostTable m_factory{kFactoryTableSize, kFactoryTableVersion};
-  HostTable m_scene{kSceneTableSize, kSceneTableVersion};
+  HostTable m_factory{kFactoryTableSize, kFactoryVersion};
+  HostTable m_scene{kSceneTableSize, kSceneVersion};
   int32_t m_factoryIndex = -1;
   int32_t m_sceneIndex = -1;
 };

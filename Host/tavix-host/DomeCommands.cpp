@@ -187,7 +187,8 @@ int GalleryCommand(const std::vector<std::string>& args) {
   settings.columns = kGalleryColumns;
   settings.fontPath = FindLabelFont();
   if (settings.fontPath.empty())
-    return CommandFailed("gallery", "the labels need a TrueType font and none was found (install the package fonts-povray)");
+    return CommandFailed("gallery", std::string("the labels need a TrueType font and none was found (install the package ") +
+                                        kLabelFontPackage + ")");
 
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "Host/tavix-host/HostStatus.h"
+#include "PluginSDK/HostLayouts.h"
 
-using DomeRecord = std::array<uint8_t, 57>;
+using DomeRecord = std::array<uint8_t, kDomeRecordSize>;
 
 struct DomeOptions {
   std::optional<double> points, platonic, division, scaleX, scaleY, scaleZ, rand;

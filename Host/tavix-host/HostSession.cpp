@@ -7,13 +7,6 @@
 #include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/ObjectNames.h"
 
-namespace {
-
-// A text field of a host table, never read past its width.
-std::string Field(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
-
-}  // namespace
-
 HostStatus HostSession::Open(const std::optional<std::string>& modulePath, std::unique_ptr<HostSession>* session) {
   session->reset();
   const std::string path = modulePath ? *modulePath : DefaultModulePath();
@@ -35,12 +28,12 @@ HostStatus HostSession::Open(const std::optional<std::string>& modulePath, std::
 
 std::string HostSession::TypeName() {
   const FactoryTable& factory = m_host->Factory();
-  return Field(factory.objectName, sizeof factory.objectName);
+  return FieldText(factory.objectName);
 }
 
 std::string HostSession::ObjectName(int number) {
   const FactoryTable& factory = m_host->Factory();
-  return ::ObjectName(Field(factory.objectMask, sizeof factory.objectMask), TypeName(), number);
+  return ::ObjectName(FieldText(factory.objectMask), TypeName(), number);
 }
 
 HostStatus HostSession::MakeDome(const DomeOptions& options, std::unique_ptr<ModuleDome>* dome) {

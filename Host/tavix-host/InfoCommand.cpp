@@ -18,15 +18,11 @@ const char kInfoUsage[] =
 
 const char* KindName(int32_t kind) {
   switch (kind) {
-    case 1: return "object factory";
-    case 2: return "scene interface";
+    case kFactoryKind: return "object factory";
+    case kSceneKind: return "scene interface";
     default: return "unknown kind";
   }
 }
-
-// A text field of the record, never read past its width.
-std::string Field(const char* field, std::size_t width) { return std::string(field, strnlen(field, width)); }
-
 }  // namespace
 
 int InfoCommand(const std::vector<std::string>& args) {
@@ -50,11 +46,11 @@ int InfoCommand(const std::vector<std::string>& args) {
   const std::string& path = session->ModulePath();
   const DLLInfo& info = host->Info();
   std::printf("module       %s\n", path.c_str());
-  std::printf("plug-in      %s\n", Field(info.pluginName, sizeof info.pluginName).c_str());
-  std::printf("description  %s\n", Field(info.description, sizeof info.description).c_str());
-  std::printf("notice       %s\n", Field(info.notice, sizeof info.notice).c_str());
-  std::printf("contact      %s\n", Field(info.contact, sizeof info.contact).c_str());
-  std::printf("web          %s\n", Field(info.webAddress, sizeof info.webAddress).c_str());
+  std::printf("plug-in      %s\n", FieldText(info.pluginName).c_str());
+  std::printf("description  %s\n", FieldText(info.description).c_str());
+  std::printf("notice       %s\n", FieldText(info.notice).c_str());
+  std::printf("contact      %s\n", FieldText(info.contact).c_str());
+  std::printf("web          %s\n", FieldText(info.webAddress).c_str());
   std::printf("icon         %s\n", info.icon ? "loaded" : "none");
   std::printf("interfaces   %d\n", int(info.interfaceCount));
   for (int32_t i = 0; i < info.interfaceCount; ++i) {
@@ -64,8 +60,8 @@ int InfoCommand(const std::vector<std::string>& args) {
   }
   const FactoryTable& factory = host->Factory();
   std::printf("object type  name \"%s\", mask \"%s\", attributes %d (0x%04X), bitmap %d\n",
-              Field(factory.objectName, sizeof factory.objectName).c_str(),
-              Field(factory.objectMask, sizeof factory.objectMask).c_str(), int(factory.objectAttributes),
+              FieldText(factory.objectName).c_str(),
+              FieldText(factory.objectMask).c_str(), int(factory.objectAttributes),
               unsigned(factory.objectAttributes), int(factory.bitmapID));
   std::printf("first names  %s, %s, ...\n", session->ObjectName(1).c_str(), session->ObjectName(2).c_str());
   return 0;

@@ -14,7 +14,6 @@
 struct DomeValues {
   double points, platonic, division, scaleX, scaleY, scaleZ, rand;
 };
-inline constexpr size_t kDomeRecordSize = 57;
 // Reads a record of kDomeRecordSize bytes.
 DomeValues DomeValuesOf(const std::vector<uint8_t>& record);
 // "icosahedron, division 2", "random dome, division 2", or "platonic 7, division 2" for a value

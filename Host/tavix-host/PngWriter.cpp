@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Host/tavix-host/FileOps.h"
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/Crc32.h"
 
 namespace {
 

@@ -118,8 +118,8 @@ std::string FindLabelFont() {
       candidates.push_back(std::string(windir) + "\\Fonts\\" + font);
   }
 #else
-  candidates = {"/usr/share/fonts/truetype/povray/timrom.ttf", "/usr/share/povray-3.7/include/timrom.ttf",
-                "/usr/share/fonts/truetype/povray/cyrvetic.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  candidates = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/povray/timrom.ttf",
+                "/usr/share/povray-3.7/include/timrom.ttf", "/usr/share/fonts/truetype/povray/cyrvetic.ttf",
                 "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
 #endif
   for (const std::string& path : candidates) {
@@ -152,7 +152,8 @@ HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSetting
     longestLabel = std::max(longestLabel, domes[i].label.size());
   }
   if (labels && settings.fontPath.empty())
-    return HostStatus::Fail("labels need a TrueType font, and none was found (install the package fonts-povray)");
+    return HostStatus::Fail(std::string("labels need a TrueType font, and none was found (install the package ") +
+                            kLabelFontPackage + ")");
   if (!(radius > 0) || !std::isfinite(radius)) radius = 1;
 
   const std::vector<GridCell> cells = GridLayout(domes.size(), settings.columns);

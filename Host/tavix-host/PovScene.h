@@ -27,9 +27,12 @@ struct GridCell {
 };
 std::vector<GridCell> GridLayout(size_t count, int columns);
 
-// A path to a TrueType font that povray can open for labels: its own fonts where installed, else a
-// common system font; "" when none is found.
+// A path to a TrueType font that povray can open for labels: DejaVu Sans (kLabelFontPackage, which
+// scripts/setup.sh installs) where it is installed, else povray's own or another common font; ""
+// when none is found.
 std::string FindLabelFont();
+// The Debian package that gives the labels their font, named in the errors when none is found.
+inline constexpr const char* kLabelFontPackage = "fonts-dejavu-core";
 
 HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text);
 HostStatus WritePovScene(const std::string& path, const std::vector<PovDome>& domes,

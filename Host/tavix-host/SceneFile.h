@@ -27,8 +27,6 @@ inline constexpr uint32_t kSceneFileVersion = 1;
 inline constexpr size_t kSceneMaxTypeName = 255;
 inline constexpr size_t kSceneMaxRecord = 1 << 20;
 
-uint32_t Crc32(const void* data, size_t size);
-
 // The file's bytes; refuses domes that the reader would refuse (an empty or overlong name, an
 // overlong record).
 HostStatus EncodeScene(const std::vector<SceneDome>& domes, std::string* bytes);

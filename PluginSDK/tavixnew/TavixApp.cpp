@@ -9,15 +9,6 @@
 
 AFX_APPLICATION_OBJECT CTavixApp theApp;
 
-namespace {
-
-void CopyText(char* field, std::size_t width, const char* text) {
-  std::strncpy(field, text, width - 1);
-  field[width - 1] = '\0';
-}
-
-}  // namespace
-
 CTavixApp::CTavixApp() { TRACE_METHOD("CTavixApp::CTavixApp"); }
 
 CTavixApp::~CTavixApp() { TRACE_METHOD("CTavixApp::~CTavixApp"); }
@@ -32,11 +23,11 @@ BOOL CTavixApp::InitInstance() {
 
 int32_t CTavixApp::GetDLLInfo(DLLInfo* info) {
   TRACE_METHOD("CTavixApp::GetDLLInfo");
-  CopyText(info->pluginName, sizeof info->pluginName, "Tavix");
-  CopyText(info->notice, sizeof info->notice, "Copyright (C) 2026 the Tavix developers. Free to use and share.");
-  CopyText(info->contact, sizeof info->contact, "tavix@example.org");
-  CopyText(info->webAddress, sizeof info->webAddress, "https://tavix.example.org/");
-  CopyText(info->description, sizeof info->description, "Makes a variety of domes, including dodeca and ran-dome.");
+  CopyFieldText(info->pluginName, "Tavix");
+  CopyFieldText(info->notice, "Copyright (C) 2026 the Tavix developers. Free to use and share.");
+  CopyFieldText(info->contact, "tavix@example.org");
+  CopyFieldText(info->webAddress, "https://tavix.example.org/");
+  CopyFieldText(info->description, "Makes a variety of domes, including dodeca and ran-dome.");
   info->icon = LoadIcon(IDI_TAVIX);
   return 1;
 }

@@ -135,11 +135,6 @@ int32_t TAVIX_CALLBACK EntryInitDialog(ObjectHandle object) {
   return 0;
 }
 
-void CopyName(char* field, std::size_t width, const char* text) {
-  std::strncpy(field, text, width - 1);
-  field[width - 1] = '\0';
-}
-
 }  // namespace
 
 CTavixFactory::CTavixFactory() : CFactoryInterface(kFactoryIdentifier) {
@@ -159,8 +154,8 @@ int32_t CTavixFactory::GetObjectAttributes() { return kObjectAttributes; }
 
 int32_t CTavixFactory::FillFunctionTable(FactoryTable* table) {
   TRACE_METHOD("CTavixFactory::FillFunctionTable");
-  CopyName(table->objectName, sizeof table->objectName, GetObjectName());
-  CopyName(table->objectMask, sizeof table->objectMask, GetObjectMask());
+  CopyFieldText(table->objectName, GetObjectName());
+  CopyFieldText(table->objectMask, GetObjectMask());
   table->objectAttributes = GetObjectAttributes();
   table->createObject = EntryCreateObject;
   table->initObject = EntryInitObject;
@@ -232,11 +227,6 @@ void CTavixFactory::CopyObject(CPluginObject* target, CPluginObject* source) {
 void CTavixFactory::InitObject(CPluginObject* object) {
   TRACE_METHOD("CTavixFactory::InitObject");
   object->Init();
-}
-
-int32_t CTavixFactory::GetDialogID() {
-  TRACE_METHOD("CTavixFactory::GetDialogID");
-  return IDD_TAVIX_DIALOG;
 }
 
 int32_t CTavixFactory::GetBitmapID() {

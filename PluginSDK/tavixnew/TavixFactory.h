@@ -24,7 +24,6 @@ class CTavixFactory : public CFactoryInterface {
   CPluginObject* CreateObject(ObjectServices* services) override;
   void CopyObject(CPluginObject* target, CPluginObject* source) override;
   void InitObject(CPluginObject* object) override;
-  int32_t GetDialogID() override;
   int32_t GetBitmapID() override;
   virtual void Init();
 };

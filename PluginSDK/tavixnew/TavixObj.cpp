@@ -16,6 +16,7 @@ static_assert(offsetof(CTavixObj, scaleY) == 60, "scaleY offset");
 static_assert(offsetof(CTavixObj, scaleZ) == 68, "scaleZ offset");
 static_assert(offsetof(CTavixObj, rand) == 76, "rand offset");
 static_assert(sizeof(CTavixObj) == 84, "CTavixObj size");
+static_assert(1 + 7 * sizeof(double) == kDomeRecordSize, "the stored record: its marker byte and the seven parameters");
 #pragma GCC diagnostic pop
 
 namespace {
@@ -138,36 +139,4 @@ int32_t CTavixObj::PrintPolyray(int32_t) {
 void CTavixObj::PostPrintPolyray() {
   TRACE_METHOD("CTavixObj::PostPrintPolyray");
   flags |= kFlagPrinted;
-}
-
-// The forwarders. The host may leave any entry empty; each answers -6 for an empty one instead of
-// calling address 0 (the export and pair services included).
-int32_t CTavixObj::CallHostExport(void* record) {
-  TRACE_METHOD("CTavixObj::CallHostExport");
-  if (!hostServices || !hostServices->exportRecord) return kResultNoService;
-  return hostServices->exportRecord(this, record);
-}
-
-int32_t CTavixObj::CallHostPair(int32_t first, int32_t second) {
-  TRACE_METHOD("CTavixObj::CallHostPair");
-  if (!hostServices || !hostServices->pair) return kResultNoService;
-  return hostServices->pair(this, first, second);
-}
-
-int32_t CTavixObj::CallHostOptionalA(int32_t value) {
-  TRACE_METHOD("CTavixObj::CallHostOptionalA");
-  if (!hostServices || !hostServices->optionalA) return kResultNoService;
-  return hostServices->optionalA(this, value);
-}
-
-int32_t CTavixObj::CallHostOptionalB(int32_t first, int32_t second) {
-  TRACE_METHOD("CTavixObj::CallHostOptionalB");
-  if (!hostServices || !hostServices->optionalB) return kResultNoService;
-  return hostServices->optionalB(this, first, second);
-}
-
-int32_t CTavixObj::CallHostOptionalC(int32_t value) {
-  TRACE_METHOD("CTavixObj::CallHostOptionalC");
-  if (!hostServices || !hostServices->optionalC) return kResultNoService;
-  return hostServices->optionalC(this, value);
 }

@@ -26,11 +26,6 @@ class CTavixObj : public CPluginObject {
   void PostPrintPOV() override;
   int32_t PrintPolyray(int32_t value) override;
   void PostPrintPolyray() override;
-  int32_t CallHostExport(void* record) override;
-  int32_t CallHostPair(int32_t first, int32_t second) override;
-  int32_t CallHostOptionalA(int32_t value) override;
-  int32_t CallHostOptionalB(int32_t first, int32_t second) override;
-  int32_t CallHostOptionalC(int32_t value) override;
 
   // A dome copies nothing from another dome: the host's copy request leaves both as they are.
   void CopyFrom(CTavixObj* source);
@@ -40,18 +35,19 @@ class CTavixObj : public CPluginObject {
   void ReadString(std::string* text);
 
   // The dome parameters, in this order directly after the base's fields (offsets asserted in
-  // TavixObj.cpp). Left without values by construction; Init or Load gives them.
-  double points;    // points of the random dome
-  double division;  // geodesic division frequency
-  double platonic;  // base solid 0 to 5, or 99 for the random dome
-  double scaleX;
-  double scaleY;
-  double scaleZ;
-  double rand;      // the random dome's "Rand": larger values relax the points less
+  // TavixObj.cpp). Zero from construction, so that a dome the host builds before it resets it is
+  // the Tetrahedron at division 0 with every scale 0, never whatever the memory held; Init or Load
+  // gives them their values.
+  double points = 0;    // points of the random dome
+  double division = 0;  // geodesic division frequency
+  double platonic = 0;  // base solid 0 to 5, or 99 for the random dome
+  double scaleX = 0;
+  double scaleY = 0;
+  double scaleZ = 0;
+  double rand = 0;      // the random dome's "Rand": larger values relax the points less
 };
 
 #pragma pack(pop)
 
-inline constexpr std::size_t kDomeRecordSize = 57;
 // A stored string longer than this is not read: its length is taken for damage, not for text.
 inline constexpr int32_t kMaxStoredStringLength = 1 << 20;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -638,6 +639,29 @@ class BareDialog : public CPluginDialog {
   int inits = 0;
 };
 
+// An object that keeps every value request it receives and answers what the test sets.
+class RecordingObject : public CTavixObj {
+ public:
+  struct Request {
+    const char* kind;
+    int32_t control;
+    double value;
+    ValueInfo* info;
+  };
+  RecordingObject() : CTavixObj(nullptr) {}
+  int32_t OnValueChanged(int32_t control, double value) override {
+    requests.push_back({"changed", control, value, nullptr});
+    return changedAnswer;
+  }
+  bool DescribeValue(int32_t control, ValueInfo* info) override {
+    requests.push_back({"describe", control, 0, info});
+    return describeAnswer;
+  }
+  std::vector<Request> requests;
+  int32_t changedAnswer = 0;
+  bool describeAnswer = false;
+};
+
 TEST(PluginDialogBase, RoutesValueRequestsToTheObjectAndAnswersNothingWithout) {
   BareDialog bare;
   CTavixObj dome(nullptr);
@@ -647,8 +671,32 @@ TEST(PluginDialogBase, RoutesValueRequestsToTheObjectAndAnswersNothingWithout) {
   EXPECT_EQ(bare.OnValueChangedObject(nullptr, IDC_POINTS, 5.0), 0);
   EXPECT_FALSE(bare.GetValueInfo(nullptr, IDC_POINTS, &info));
   EXPECT_EQ(info.tag, int32_t(0xA5A5A5A5));
-  EXPECT_EQ(bare.OnValueChangedObject(&dome, IDC_POINTS, 5.0), dome.OnValueChanged(IDC_POINTS, 5.0));
-  EXPECT_EQ(bare.GetValueInfo(&dome, IDC_POINTS, &info), dome.DescribeValue(IDC_POINTS, &info));
+
+  // With an object, each request reaches it once with the host's arguments, and its answer comes back.
+  RecordingObject object;
+  object.changedAnswer = 37;
+  EXPECT_EQ(bare.OnValueChangedObject(&object, IDC_DIVISION, 2.5), 37);
+  object.changedAnswer = -4;
+  EXPECT_EQ(bare.OnValueChangedObject(&object, IDC_POINTS, -7.25), -4);
+  object.describeAnswer = true;
+  EXPECT_TRUE(bare.GetValueInfo(&object, IDC_POINTS, &info));
+  object.describeAnswer = false;
+  EXPECT_FALSE(bare.GetValueInfo(&object, IDC_DIVISION, &info));
+  const RecordingObject::Request expected[] = {
+      {"changed", IDC_DIVISION, 2.5, nullptr},
+      {"changed", IDC_POINTS, -7.25, nullptr},
+      {"describe", IDC_POINTS, 0, &info},
+      {"describe", IDC_DIVISION, 0, &info},
+  };
+  ASSERT_EQ(object.requests.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(object.requests[i].kind, expected[i].kind);
+    EXPECT_EQ(object.requests[i].control, expected[i].control);
+    EXPECT_EQ(object.requests[i].value, expected[i].value);
+    EXPECT_EQ(object.requests[i].info, expected[i].info);
+  }
+  EXPECT_EQ(info.tag, int32_t(0xA5A5A5A5)) << "the base writes nothing into the record itself";
 
   // Binding without a window: the object is kept, InitFromObject runs, the exchange has nothing to do.
   bare.SetObject(&dome);
@@ -657,19 +705,6 @@ TEST(PluginDialogBase, RoutesValueRequestsToTheObjectAndAnswersNothingWithout) {
   bare.SetObject(nullptr);
   EXPECT_EQ(bare.m_pObject, nullptr);
   EXPECT_EQ(bare.inits, 1);
-
-  EXPECT_EQ(bare.m_pInterface, nullptr);
-  EXPECT_EQ(bare.m_pHostTable, nullptr);
-  if (!theFactory) new CTavixFactory;
-  FactoryTable table = {};
-  theFactory->m_pHostTable = &table;
-  bare.SetInterface(theFactory);
-  EXPECT_EQ(bare.m_pInterface, theFactory);
-  EXPECT_EQ(bare.m_pHostTable, &table);
-  bare.SetInterface(nullptr);
-  EXPECT_EQ(bare.m_pInterface, nullptr);
-  EXPECT_EQ(bare.m_pHostTable, nullptr);
-  theFactory->m_pHostTable = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -211,7 +211,7 @@ TEST_F(MeshBuilder, HostAnswersDecideTheResult) {
   // The module reads the handle and the five functions, and writes nothing into the host's table.
   const auto* bytes = reinterpret_cast<const uint8_t*>(collector.Table());
   int32_t changed = 0;
-  for (std::size_t offset : {0u, 12u, 20u, 31u, 36u, 67u, 72u, 151u}) changed += bytes[offset] != MeshCollector::kHostFill;
+  for (std::size_t offset : {0u, 12u, 20u, 31u, 36u, 67u, 72u, 151u}) changed += bytes[offset] != kHostFill;
   EXPECT_EQ(changed, 0);
 }
 

@@ -429,10 +429,8 @@ Picture ReadPicture(const ScratchDir& dir, const std::string& png) {
 
 // The host's own PNG writer, read back by python's zlib: chunk CRCs, stored blocks across the 64 KiB
 // limit of one block, the Adler-32 at the end of the stream (zlib checks it), pixel order.
+#ifndef _WIN32
 TEST(HostCliWithOtherTools, PngWriterIsReadByZlib) {
-#ifdef _WIN32
-  GTEST_SKIP() << "python3 is a Linux program, which a test under wine cannot start; linux-i686 runs this check";
-#else
   const std::string missing = LinuxToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   ScratchDir dir;
@@ -450,15 +448,12 @@ TEST(HostCliWithOtherTools, PngWriterIsReadByZlib) {
   EXPECT_EQ(output, "300 250 64000 967d13 000000\n");
   EXPECT_EQ(EncodePng(width, height - 1, rgb), "") << "pixels that do not fill the size";
   EXPECT_EQ(EncodePng(0, 0, {}), "");
-#endif
 }
+#endif
 
 // Every mesh format, for domes of each kind, read back by programs nobody here wrote.
+#ifndef _WIN32
 TEST(HostCliWithOtherTools, EveryMeshFormatIsAClosedOutwardSurface) {
-#ifdef _WIN32
-  GTEST_SKIP() << "admesh and /usr/bin/python3 with numpy/scipy are Linux programs, which a test under wine "
-                  "cannot start; linux-i686 runs this check";
-#else
   const std::string missing = LinuxToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   ScratchDir dir;
@@ -528,14 +523,11 @@ TEST(HostCliWithOtherTools, EveryMeshFormatIsAClosedOutwardSurface) {
       }
     }
   }
-#endif
 }
+#endif
 
+#ifndef _WIN32
 TEST(HostCliWithOtherTools, RenderAndGalleryMakePicturesOfTheRequestedSize) {
-#ifdef _WIN32
-  GTEST_SKIP() << "povray and python3 are Linux programs, which a test under wine cannot start; linux-i686 runs "
-                  "this check";
-#else
   const std::string missing = LinuxToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   ScratchDir dir;
@@ -584,13 +576,43 @@ TEST(HostCliWithOtherTools, RenderAndGalleryMakePicturesOfTheRequestedSize) {
   EXPECT_EQ(p.width, 120);
   EXPECT_EQ(p.height, 60);
   EXPECT_GT(p.colours, 10);
-#endif
 }
+#endif
+
+// The PATH of this process, and so of the hosts it starts, emptied for the object's life.
+class EmptyPath {
+ public:
+  EmptyPath() {
+    const char* path = std::getenv("PATH");
+    had_ = path != nullptr;
+    if (had_) saved_ = path;
+    Set("");
+  }
+  ~EmptyPath() {
+    if (had_) Set(saved_);
+#ifndef _WIN32
+    else unsetenv("PATH");
+#endif
+  }
+
+ private:
+  static void Set(const std::string& value) {
+#ifdef _WIN32
+    _putenv_s("PATH", value.c_str());  // an empty value removes the variable
+#else
+    setenv("PATH", value.c_str(), 1);
+#endif
+  }
+  bool had_ = false;
+  std::string saved_;
+};
 
 TEST(HostCli, RenderWithoutPovraySaysWhatToInstall) {
-  if (!FindProgram("povray").empty()) GTEST_SKIP() << "povray is installed here; the render checks above run instead";
   ScratchDir dir;
-  const hosttest::ChildResult r = Host({"render", "-o", dir.File("d.png")}, dir);
+  const hosttest::ChildResult r = [&] {
+    EmptyPath noPovray;
+    return Host({"render", "-o", dir.File("d.png")}, dir);
+  }();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Lines(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("povray was not found on PATH (install the package povray)"), std::string::npos) << r.err;

@@ -316,10 +316,8 @@ TEST(MeshWriters, AnUnwritableDirectoryIsNamedInTheError) {
 }
 
 // Linux only: the checking tools are Linux programs, which a test running under wine cannot start.
+#ifndef _WIN32
 TEST(MeshWritersWithOtherTools, EveryFormatIsAClosedOutwardSurface) {
-#ifdef _WIN32
-  GTEST_SKIP() << "admesh and python3 with numpy/scipy are Linux tools; this check runs on linux-i686";
-#else
   const std::string python = "/usr/bin/python3";
   std::string output;
   if (RunCommand({python, "-c", "import numpy, scipy.spatial"}, &output) != 0)
@@ -354,7 +352,7 @@ TEST(MeshWritersWithOtherTools, EveryFormatIsAClosedOutwardSurface) {
   // The octahedron's volume is (px - nx)(py - ny)(pz - nz) / 6.
   const double expected = (1.1 + 0.7) * (0.9 + 1.0 / 3.0) * (1.3 + 0.2) / 6;
   EXPECT_NEAR(field("Volume"), expected, 1e-5) << output;
-#endif
 }
+#endif
 
 }  // namespace

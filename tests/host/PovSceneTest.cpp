@@ -116,10 +116,8 @@ TEST(PovScene, WithoutPovrayTheMessageSaysWhatToInstall) {
 }
 
 // Linux only: povray is a Linux program here, which a test running under wine cannot start.
+#ifndef _WIN32
 TEST(PovSceneWithPovray, RendersAPngOfTheRequestedSizeThatShowsTheDomes) {
-#ifdef _WIN32
-  GTEST_SKIP() << "povray and python3 are Linux programs; this check runs on linux-i686";
-#else
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
   std::string output;
   if (RunCommand({"/usr/bin/python3", "-c", "import zlib"}, &output) != 0)
@@ -150,13 +148,11 @@ TEST(PovSceneWithPovray, RendersAPngOfTheRequestedSizeThatShowsTheDomes) {
   // Two domes side by side: the centre is background between them, and so is the corner.
   EXPECT_STREQ(centre, corner) << output;
   if (label.empty()) std::printf("note: no TrueType font found, the labels were left out\n");
-#endif
 }
+#endif
 
+#ifndef _WIN32
 TEST(PovSceneWithPovray, AFailedRenderGivesPovraysErrorAndKeepsTheOldPicture) {
-#ifdef _WIN32
-  GTEST_SKIP() << "povray is a Linux program; this check runs on linux-i686";
-#else
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
   hosttest::ScratchDir dir;
   const std::string scene = dir.File("bad.pov"), png = dir.File("bad.png");
@@ -169,7 +165,7 @@ TEST(PovSceneWithPovray, AFailedRenderGivesPovraysErrorAndKeepsTheOldPicture) {
   EXPECT_NE(rendered.message().find("line 2"), std::string::npos) << rendered.message();
   EXPECT_EQ(hosttest::ReadBytes(png), "old picture");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"bad.pov", "bad.png"}));
-#endif
 }
+#endif
 
 }  // namespace

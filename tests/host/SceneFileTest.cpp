@@ -3,6 +3,7 @@
 // previous file as it was.
 #include <gtest/gtest.h>
 
+#include "Host/tavix-host/Crc32.h"
 #include "Host/tavix-host/SceneFile.h"
 #include "tests/host/HostTestSupport.h"
 

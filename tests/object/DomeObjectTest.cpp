@@ -114,6 +114,32 @@ TEST_F(DomeObject, InitGivesTheDefaultsAndRestoresThem) {
   EXPECT_EQ(ReadFlags(dome), 0u);
 }
 
+// A host may build a dome it has not yet reset. The parameters start at zero (the Tetrahedron at
+// division 0, every scale 0), whatever the memory held before: an earlier dome freed just before
+// leaves its values behind in the block the new one is likely to get.
+TEST_F(DomeObject, BuiltBeforeInitIsTheAllZeroDome) {
+  void* earlier = Factory().createObject(services.Table());
+  Load(earlier, Record(kOther));
+  Factory().deleteObject(earlier);
+
+  void* fresh = NewDome();
+  ExpectSameBits(ReadParameters(fresh), Parameters{0, 0, 0, 0, 0, 0, 0});
+  MeshCollector built;
+  EXPECT_EQ(Factory().buildMesh(fresh, 0, built.Table()), 0);
+
+  void* zero = NewDome();
+  Load(zero, Record(Parameters{0, 0, 0, 0, 0, 0, 0}));
+  MeshCollector reference;
+  Factory().buildMesh(zero, 0, reference.Table());
+  ASSERT_TRUE(built.WellFormed());
+  ASSERT_EQ(built.Mesh().points.size(), 4u);
+  ASSERT_EQ(built.Mesh().triangles.size(), 4u);
+  ASSERT_EQ(reference.Mesh().points.size(), 4u);
+  EXPECT_EQ(std::memcmp(built.Mesh().points.data(), reference.Mesh().points.data(), 4 * sizeof(MeshPoint)), 0);
+  EXPECT_EQ(std::memcmp(built.Mesh().triangles.data(), reference.Mesh().triangles.data(), 4 * sizeof(MeshTriangle)),
+            0);
+}
+
 TEST_F(DomeObject, CopyLeavesBothAsTheyWere) {
   void* target = NewDome();
   void* source = NewDome();

@@ -1,4 +1,4 @@
-// What of the dome object no host request reaches: the forwarders other than the export service,
+// What of the dome object no host request reaches: the framework's forwarders other than the export service,
 // the string record, and the text writer's bound. The object code is linked in directly.
 #include <cstring>
 #include <string>
