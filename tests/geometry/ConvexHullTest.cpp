@@ -206,6 +206,8 @@ TEST(ConvexHull, CertificateRefusesWrongProposals) {
       {"a face in both orientations", {a, b, c, d, {1, 3, 2}, {1, 2, 3}}, HullCheck::kNotClosed},
       {"a corner repeated", {a, b, c, {1, 1, 3}}, HullCheck::kNotClosed},
       {"a corner out of range", {a, b, c, {1, 2, 5}}, HullCheck::kNotClosed},
+      // V - E + F = 2, but the edge 0-1 is in three faces and 0-4 in one.
+      {"a fin on an edge", {a, b, c, d, {0, 1, 4}, {1, 2, 4}}, HullCheck::kNotClosed},
       // Two tetrahedra sharing no edge: every edge in two faces, but V - E + F = 4.
       {"two closed pieces", {a, b, c, d, {4, 5, 6}, {4, 6, 7}, {4, 7, 5}, {5, 7, 6}}, HullCheck::kNotClosed},
       // A closed solid through the inner point: the plane of 0, 1, 4 has 2 and 3 on either side.
