@@ -11,20 +11,10 @@ namespace {
 
 using geometry_test::Bits;
 using geometry_test::FacesOutward;
-using geometry_test::ReferenceHull;
 using geometry_test::SameBits;
 
 std::vector<Vector3D> PointsOf(const DomeMesh& mesh, int32_t n) {
   return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
-}
-
-std::vector<int32_t> CornersOf(const DomeMesh& mesh) {
-  std::vector<int32_t> corners;
-  for (int32_t t = 0; t < mesh.triangleCount; ++t) {
-    const IndexTriangle& tri = mesh.triangles[std::size_t(t)];
-    corners.insert(corners.end(), {tri.first, tri.second, tri.third});
-  }
-  return corners;
 }
 
 // Each test starts from the state a freshly loaded module has, with a fixed seed.
@@ -146,34 +136,6 @@ TEST_F(RandomDome, GeneralPositionGivesTwoNMinusFourOutwardTriangles) {
       // A tetrahedron: every point in three of the four triangles.
       for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(uses[std::size_t(i)], 3);
     }
-  }
-}
-
-// The faster hull must be the brute force, triangle for triangle, in order: on random points and on
-// degenerate sets where faces are coplanar, vertical (normal z exactly 0) or contain NaN.
-TEST_F(RandomDome, HullIsTheBruteForceTriangleForTriangle) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<std::vector<Vector3D>> sets = {
-      // cube corners: six squares, each two coplanar triangles or more
-      {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
-      // octahedron: faces with normal z not zero, points in the plane z = 0
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-      // five points in one plane, one off it
-      {{0, 0, 0}, {1, 0, 0.5}, {0, 1, 0.25}, {1, 1, 0.75}, {0.5, 0.5, 0.375}, {0.2, 0.3, 2}},
-      // a repeated point and a NaN
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-1, -1, -1}, {nan, 0, 0}, {0.3, 0.3, -0.9}},
-      // three points
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-  };
-  for (int32_t n : {7, 40, 99}) {
-    ASSERT_TRUE(DistributePoints(n, 10, mesh));
-    sets.push_back(PointsOf(mesh, n));
-  }
-  for (std::size_t s = 0; s < sets.size(); ++s) {
-    const int32_t n = int32_t(sets[s].size());
-    std::copy(sets[s].begin(), sets[s].end(), mesh.points.begin());
-    ASSERT_TRUE(HullTriangles(n, mesh)) << s;
-    EXPECT_EQ(CornersOf(mesh), ReferenceHull(sets[s])) << "set " << s;
   }
 }
 

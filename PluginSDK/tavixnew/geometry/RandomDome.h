@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "PluginSDK/tavixnew/geometry/ConvexHull.h"
 #include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
@@ -20,19 +21,11 @@ double Distance(const Vector3D& a, const Vector3D& b);
 double PotentialEnergy(const Vector3D* points, int32_t n);
 // Inverse-square push of every point away from every other, over the pairs in the same order.
 void RepulsionForces(const Vector3D* points, int32_t n, Vector3D* forces);
-// z of (b - a) x (c - a).
-double CrossZ(const Vector3D& a, const Vector3D& b, const Vector3D& c);
-// (d - a) . ((b - a) x (c - a)), evaluated in a fixed order from CrossZ.
-double SignedVolume(const Vector3D& a, const Vector3D& b, const Vector3D& c, const Vector3D& d);
 
 // Scatters n points (n >= 1) and relaxes them for at most `iterations` iterations into points 0 to
 // n - 1 of the mesh. Seeds the generator first. False when its scratch arrays cannot be allocated.
 bool DistributePoints(int32_t n, int32_t iterations, DomeMesh& mesh);
-// The hull triangles of points 0 to n - 1 of the mesh, upward-facing ones first, each group in
-// triple order. False, with no triangles, when more than kMaxMeshTriangles would result (only
-// degenerate point sets get there).
-bool HullTriangles(int32_t n, DomeMesh& mesh);
-// Both of the above; pointCount = n. 1 <= n <= kMaxRandomPoints.
+// DistributePoints, then HullTriangles (ConvexHull.h); pointCount = n. 1 <= n <= kMaxRandomPoints.
 bool BuildRandomDome(int32_t n, int32_t iterations, DomeMesh& mesh);
 
 // The step of the relaxation: one value for the module, 0.01 at load, carried from build to build.

@@ -1,0 +1,125 @@
+// The random dome's hull on relaxed points (the relaxation of rand 0): the literal two-pass rule,
+// the exact cubic method and the module's hull (proposal and certificate), as median times of one
+// run of this program, with the ratios and whether the triangles are the same, in the same order.
+//
+// bin/hull_bench [--cubic-at-largest]: the cubic method at 3252 points takes minutes and is not
+// run unless asked for; the literal rule there is never run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "PluginSDK/tavixnew/geometry/ConvexHull.h"
+#include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "tests/geometry/ReferenceHull.h"
+
+namespace {
+
+using Corners = std::vector<int32_t>;
+
+double MedianMilliseconds(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto stop = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The points of a rand 0 random dome of n points, from a fixed seed.
+std::vector<Vector3D> RelaxedPoints(int32_t n) {
+  FixRandomSeed(1000);
+  SetRelaxStep(0.01);
+  DomeMesh mesh;
+  if (!DistributePoints(n, 200000 / n, mesh)) return {};
+  UseClockSeed();
+  SetRelaxStep(0.01);
+  return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
+}
+
+Corners MeshCorners(const DomeMesh& mesh) {
+  Corners corners;
+  for (int32_t t = 0; t < mesh.triangleCount; ++t) {
+    const IndexTriangle& tri = mesh.triangles[std::size_t(t)];
+    corners.insert(corners.end(), {tri.first, tri.second, tri.third});
+  }
+  return corners;
+}
+
+const char* CheckName(HullCheck check) {
+  switch (check) {
+    case HullCheck::kOk: return "certified";
+    case HullCheck::kTooFewPoints: return "too few points";
+    case HullCheck::kOutOfRange: return "out of range";
+    case HullCheck::kFlat: return "flat";
+    case HullCheck::kNotClosed: return "not closed";
+    case HullCheck::kVerticalFace: return "vertical face";
+    case HullCheck::kWrongSide: return "wrong side";
+    case HullCheck::kNearPlane: return "near a plane";
+    case HullCheck::kNoMemory: return "no memory";
+  }
+  return "?";
+}
+
+void PrintTime(const char* name, double ms, double moduleMs) {
+  if (ms < 0) {
+    std::printf("  %-34s %12s\n", name, "not run");
+  } else {
+    std::printf("  %-34s %12.3f ms   %9.1fx the module's hull\n", name, ms, ms / moduleMs);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool cubicAtLargest = argc > 1 && std::strcmp(argv[1], "--cubic-at-largest") == 0;
+  struct Size {
+    int32_t n;
+    int literalRuns, cubicRuns, moduleRuns;
+  };
+  const Size sizes[] = {{15, 101, 101, 1001}, {99, 5, 11, 201}, {500, 3, 3, 51}, {3252, 0, cubicAtLargest ? 1 : 0, 11}};
+  for (const Size& size : sizes) {
+    const std::vector<Vector3D> points = RelaxedPoints(size.n);
+    if (points.empty()) {
+      std::printf("%d points: the relaxation could not allocate\n", int(size.n));
+      continue;
+    }
+    DomeMesh mesh;
+    if (mesh.points.size() < points.size()) mesh.points.resize(points.size());
+    std::copy(points.begin(), points.end(), mesh.points.begin());
+
+    std::vector<IndexTriangle> faces, triangles;
+    const HullCheck proposed = ProposeHull(points.data(), size.n, faces);
+    const HullCheck certified =
+        proposed == HullCheck::kOk ? CertifyHull(points.data(), size.n, faces, triangles) : proposed;
+    const double proposeMs = MedianMilliseconds(size.moduleRuns, [&] { ProposeHull(points.data(), size.n, faces); });
+    const double certifyMs =
+        MedianMilliseconds(size.moduleRuns, [&] { CertifyHull(points.data(), size.n, faces, triangles); });
+
+    Corners module, cubic, literal;
+    const double moduleMs = MedianMilliseconds(size.moduleRuns, [&] { HullTriangles(size.n, mesh); });
+    module = MeshCorners(mesh);
+    double cubicMs = -1, literalMs = -1;
+    if (size.cubicRuns > 0) {
+      cubicMs = MedianMilliseconds(size.cubicRuns, [&] { CubicHullTriangles(size.n, mesh); });
+      cubic = MeshCorners(mesh);
+    }
+    if (size.literalRuns > 0) literalMs = MedianMilliseconds(size.literalRuns, [&] { literal = geometry_test::ReferenceHull(points); });
+
+    std::printf("%d relaxed points (%d iterations), %zu triangles, fast path %s\n", int(size.n), int(200000 / size.n),
+                module.size() / 3, CheckName(certified));
+    PrintTime("literal two-pass rule", literalMs, moduleMs);
+    PrintTime("cubic method (the fallback)", cubicMs, moduleMs);
+    std::printf("  %-34s %12.3f ms   (proposal %.3f ms, certificate %.3f ms; %d, %d, %d runs)\n", "module's hull",
+                moduleMs, proposeMs, certifyMs, size.literalRuns, size.cubicRuns, size.moduleRuns);
+    std::printf("  bit-identical to the literal rule: %s; to the cubic method: %s\n",
+                literalMs < 0 ? "not run" : module == literal ? "yes" : "NO",
+                cubicMs < 0 ? "not run" : module == cubic ? "yes" : "NO");
+  }
+  return 0;
+}

@@ -1,0 +1,231 @@
+#include "PluginSDK/tavixnew/geometry/ConvexHull.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Subdivision.h"
+#include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/ReferenceHull.h"
+
+namespace {
+
+using geometry_test::ReferenceHull;
+
+std::vector<int32_t> CornersOf(const std::vector<IndexTriangle>& triangles, std::size_t count) {
+  std::vector<int32_t> corners;
+  for (std::size_t t = 0; t < count; ++t) corners.insert(corners.end(), {triangles[t].first, triangles[t].second, triangles[t].third});
+  return corners;
+}
+
+// The module's entry on a copy of the points.
+std::vector<int32_t> ModuleHull(const std::vector<Vector3D>& points) {
+  DomeMesh mesh;
+  if (mesh.points.size() < points.size()) mesh.points.resize(points.size());
+  std::copy(points.begin(), points.end(), mesh.points.begin());
+  EXPECT_TRUE(HullTriangles(int32_t(points.size()), mesh));
+  return CornersOf(mesh.triangles, std::size_t(mesh.triangleCount));
+}
+
+// The fast path alone: what it says, and the triangles when it certifies them.
+HullCheck FastHull(const std::vector<Vector3D>& points, std::vector<int32_t>& corners) {
+  std::vector<IndexTriangle> faces, triangles;
+  HullCheck check = ProposeHull(points.data(), int32_t(points.size()), faces);
+  if (check == HullCheck::kOk) check = CertifyHull(points.data(), int32_t(points.size()), faces, triangles);
+  corners = CornersOf(triangles, triangles.size());
+  return check;
+}
+
+// Uniform on the sphere (inside == false) or in the ball, from a fixed generator: the same sets on
+// every build.
+std::vector<Vector3D> RandomPoints(int32_t n, uint32_t seed, bool inside = false) {
+  std::mt19937 generator(seed);
+  auto unit = [&generator] { return double(generator() >> 5) / 67108864.0 * 2.0 - 1.0; };  // 27 bits
+  std::vector<Vector3D> points;
+  while (int32_t(points.size()) < n) {
+    const Vector3D v{unit(), unit(), unit()};
+    const double l = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
+    if (l > 1.0 || l < 1e-3) continue;
+    points.push_back(inside ? v : Vector3D{v.x / l, v.y / l, v.z / l});
+  }
+  return points;
+}
+
+// The module's own relaxed points for a seed.
+std::vector<Vector3D> RelaxedPoints(int32_t n, int32_t iterations, uint32_t seed) {
+  FixRandomSeed(seed);
+  SetRelaxStep(0.01);
+  DomeMesh mesh;
+  EXPECT_TRUE(DistributePoints(n, iterations, mesh));
+  UseClockSeed();
+  SetRelaxStep(0.01);
+  return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
+}
+
+// Points of a geodesic dome: the Icosahedron's triangles split `levels` times, corners merged.
+std::vector<Vector3D> GeodesicPoints(int32_t levels) {
+  const BaseSolid solid = SelectBaseSolid(kIcosahedron);
+  const TriangleList* list = SubdivideSolid(solid.list, levels, solid.projectCorners);
+  DomeMesh mesh;
+  EXPECT_TRUE(CollectMesh(*list, solid.projectCorners && levels == 0, mesh));
+  if (list != solid.list) ReleaseWorkingList(list);
+  return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + mesh.pointCount);
+}
+
+// Points in general position: the fast path certifies its answer, which is the rule's, triangle for
+// triangle and in order, with every point a corner on the sphere (2n - 4 triangles) and the inner
+// ones left out in the ball.
+TEST(ConvexHull, CertifiedHullIsTheBruteForceInGeneralPosition) {
+  struct Case {
+    int32_t n;
+    uint32_t seed;
+    bool inside;
+  };
+  const Case cases[] = {{4, 1, false},  {5, 2, false},  {6, 3, false},   {9, 4, false},   {17, 5, false},
+                        {40, 6, false}, {64, 7, false}, {100, 8, false}, {150, 9, false}, {200, 10, false},
+                        {8, 11, true},  {30, 12, true}, {120, 13, true}};
+  for (const Case& c : cases) {
+    const std::vector<Vector3D> points = RandomPoints(c.n, c.seed, c.inside);
+    const std::vector<int32_t> reference = ReferenceHull(points);
+    std::vector<int32_t> fast;
+    ASSERT_EQ(FastHull(points, fast), HullCheck::kOk) << c.n << " seed " << c.seed;
+    EXPECT_EQ(fast, reference) << c.n << " seed " << c.seed;
+    EXPECT_EQ(ModuleHull(points), reference) << c.n << " seed " << c.seed;
+    if (!c.inside) {
+      EXPECT_EQ(reference.size(), 3 * std::size_t(2 * c.n - 4)) << c.n;
+    }
+    if (c.inside) {
+      EXPECT_LT(reference.size(), 3 * std::size_t(2 * c.n - 4)) << c.n << ": some points inside";
+    }
+  }
+}
+
+// The module's relaxed points, from a few iterations (nearly random) to a long run (nearly regular).
+TEST(ConvexHull, RelaxedPointsAreCertifiedAndMatchTheBruteForce) {
+  struct Case {
+    int32_t n, iterations;
+    uint32_t seed;
+  };
+  const Case cases[] = {{8, 500, 21}, {15, 13333, 22}, {40, 200, 23}, {99, 2020, 24}, {150, 30, 25}};
+  for (const Case& c : cases) {
+    const std::vector<Vector3D> points = RelaxedPoints(c.n, c.iterations, c.seed);
+    const std::vector<int32_t> reference = ReferenceHull(points);
+    std::vector<int32_t> fast;
+    EXPECT_EQ(FastHull(points, fast), HullCheck::kOk) << c.n;
+    EXPECT_EQ(fast, reference) << c.n;
+    EXPECT_EQ(ModuleHull(points), reference) << c.n;
+  }
+}
+
+// Symmetric and degenerate sets: whatever the fast path says, the module's answer is the brute
+// force's; each row also names the fast path's verdict, so every reason to hand over is forced.
+TEST(ConvexHull, DegenerateSetsAreTheBruteForceAndSayWhyTheyFellBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double phi = (1 + std::sqrt(5.0)) / 2;
+  std::vector<Vector3D> icosahedron;
+  for (double s : {-1.0, 1.0}) {
+    for (double t : {-phi, phi}) {
+      icosahedron.insert(icosahedron.end(), {{0, s, t}, {s, t, 0}, {t, 0, s}});
+    }
+  }
+  std::vector<Vector3D> duplicate = RandomPoints(30, 31), nearDuplicate = RandomPoints(30, 32);
+  duplicate.push_back(duplicate[7]);
+  nearDuplicate.insert(nearDuplicate.begin() + 3,
+                       Vector3D{std::nextafter(nearDuplicate[11].x, 2.0), nearDuplicate[11].y, nearDuplicate[11].z});
+  std::vector<Vector3D> centre = RandomPoints(20, 33);
+  centre.insert(centre.begin() + 5, Vector3D{0, 0, 0});
+  struct Case {
+    const char* what;
+    std::vector<Vector3D> points;
+    HullCheck verdict;
+  };
+  const Case cases[] = {
+      {"three points", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, HullCheck::kTooFewPoints},
+      {"a NaN and a repeated point",
+       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-1, -1, -1}, {nan, 0, 0}, {0.3, 0.3, -0.9}},
+       HullCheck::kOutOfRange},
+      {"an infinite coordinate", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -std::numeric_limits<double>::infinity()}},
+       HullCheck::kOutOfRange},
+      {"five points in the plane z = x + y",
+       {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}, {0.5, 0.25, 0.75}},
+       HullCheck::kFlat},
+      {"points on a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {-1, -1, -1}}, HullCheck::kFlat},
+      // The face in the plane y = 0 has CrossZ exactly 0: neither pass finds it.
+      {"a tetrahedron with a vertical face", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0.2, 1, 0.3}}, HullCheck::kVerticalFace},
+      // Octahedron: three points in each axis plane, but no face holds a fourth.
+      {"octahedron", {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, HullCheck::kOk},
+      {"cube", {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+       HullCheck::kNearPlane},
+      {"five points in one plane, one off it",
+       {{0, 0, 0}, {1, 0, 0.5}, {0, 1, 0.25}, {1, 1, 0.75}, {0.5, 0.5, 0.375}, {0.2, 0.3, 2}},
+       HullCheck::kNearPlane},
+      // Four corners of a square in a sloping plane, and an apex under it.
+      {"a square face", {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}, {0.5, 0.5, -3}}, HullCheck::kNearPlane},
+      // Axis-aligned: faces across the axes are vertical.
+      {"icosahedron", icosahedron, HullCheck::kVerticalFace},
+      {"geodesic dome, 42 points", GeodesicPoints(1), HullCheck::kVerticalFace},
+      {"geodesic dome, 162 points", GeodesicPoints(2), HullCheck::kVerticalFace},
+      // The relaxation's octahedron and icosahedron, turned at random.
+      {"6 relaxed points", RelaxedPoints(6, 33333, 41), HullCheck::kOk},
+      {"12 relaxed points", RelaxedPoints(12, 16666, 42), HullCheck::kOk},
+      {"a repeated point", duplicate, HullCheck::kNearPlane},
+      {"a point one unit in the last place from another", nearDuplicate, HullCheck::kNearPlane},
+      {"the centre among points on the sphere", centre, HullCheck::kOk},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> reference = ReferenceHull(c.points);
+    std::vector<int32_t> fast;
+    EXPECT_EQ(FastHull(c.points, fast), c.verdict) << c.what;
+    if (c.verdict == HullCheck::kOk) {
+      EXPECT_EQ(fast, reference) << c.what;
+    }
+    EXPECT_EQ(ModuleHull(c.points), reference) << c.what;
+  }
+}
+
+// The certificate on proposals that are not the hull: it must refuse each, not merely reorder it.
+TEST(ConvexHull, CertificateRefusesWrongProposals) {
+  // A tetrahedron and a point inside it.
+  const std::vector<Vector3D> points = {{0, 0, 0}, {1, 0, 0.1}, {0.1, 1, 0.2}, {0.3, 0.2, 1}, {0.3, 0.3, 0.3}};
+  const IndexTriangle a{0, 2, 1}, b{0, 1, 3}, c{0, 3, 2}, d{1, 2, 3};
+  struct Case {
+    const char* what;
+    std::vector<IndexTriangle> faces;
+    HullCheck verdict;
+  };
+  const Case cases[] = {
+      {"the hull, in another order and orientation", {d, {3, 0, 1}, c, a}, HullCheck::kOk},
+      {"a face missing", {a, b, c}, HullCheck::kNotClosed},
+      {"a face twice", {a, b, c, d, d}, HullCheck::kNotClosed},
+      {"a face in both orientations", {a, b, c, d, {1, 3, 2}, {1, 2, 3}}, HullCheck::kNotClosed},
+      {"a corner repeated", {a, b, c, {1, 1, 3}}, HullCheck::kNotClosed},
+      {"a corner out of range", {a, b, c, {1, 2, 5}}, HullCheck::kNotClosed},
+      // V - E + F = 2, but the edge 0-1 is in three faces and 0-4 in one.
+      {"a fin on an edge", {a, b, c, d, {0, 1, 4}, {1, 2, 4}}, HullCheck::kNotClosed},
+      // Two tetrahedra sharing no edge: every edge in two faces, but V - E + F = 4.
+      {"two closed pieces", {a, b, c, d, {4, 5, 6}, {4, 6, 7}, {4, 7, 5}, {5, 7, 6}}, HullCheck::kNotClosed},
+      // A closed solid through the inner point: the plane of 0, 1, 4 has 2 and 3 on either side.
+      {"the inner point as a corner", {a, {0, 1, 4}, {0, 4, 2}, {1, 2, 4}}, HullCheck::kWrongSide},
+  };
+  std::vector<Vector3D> eight = points;
+  eight.insert(eight.end(), {{5, 5, 5}, {6, 5, 5.1}, {5, 6, 5.2}});
+  for (const Case& c : cases) {
+    std::vector<IndexTriangle> triangles;
+    const std::vector<Vector3D>& set = std::string(c.what) == "two closed pieces" ? eight : points;
+    EXPECT_EQ(CertifyHull(set.data(), int32_t(set.size()), c.faces, triangles), c.verdict) << c.what;
+    if (c.verdict == HullCheck::kOk) {
+      EXPECT_EQ(CornersOf(triangles, triangles.size()), ReferenceHull(set)) << c.what;
+    }
+    if (c.verdict != HullCheck::kOk) {
+      EXPECT_TRUE(triangles.empty()) << c.what;
+    }
+  }
+}
+
+}  // namespace
