@@ -82,8 +82,8 @@ CollectedMesh ModuleMesh(const DomeOptions& options) {
   ByteStream saved;
   factory.saveObject(dome, ByteStream::Write, &saved);
   DomeRecord record;
-  EXPECT_EQ(saved.bytes.size(), record.size());
-  std::memcpy(record.data(), saved.bytes.data(), record.size());
+  EXPECT_EQ(saved.m_bytes.size(), record.size());
+  std::memcpy(record.data(), saved.m_bytes.data(), record.size());
   PatchDomeRecord(options, &record);
   ByteStream load(std::vector<uint8_t>(record.begin(), record.end()));
   factory.loadObject(dome, ByteStream::Read, &load, 0);
