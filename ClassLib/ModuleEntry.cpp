@@ -1,8 +1,9 @@
 // The module entry: after the module's static objects are constructed it runs the application's
 // InitInstance; at unload it runs ExitInstance before the static objects are destroyed.
 //
-// This file is compiled into the module itself (not taken from a library), so that exactly one entry
-// exists per module and the linker cannot leave it out.
+// This file is an object library of its own: its object is linked into each module itself, never
+// taken from an archive, so that exactly one entry exists per module and the linker cannot leave it
+// out.
 #include "ClassLib/ModuleState.h"
 #include "ClassLib/WinApp.h"
 

@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
     f.getSaveSize(dome);
     TextCollector text;
     f.printPOV(dome, &text, 0, TextCollector::Output);
-    services.calls.clear();
-    services.exports.clear();
+    services.m_calls.clear();
+    services.m_exports.clear();
     f.deleteObject(dome);
 
     void* again = f.createObject(services.Table());
-    ByteStream back(out.bytes);
+    ByteStream back(out.m_bytes);
     f.loadObject(again, ByteStream::Read, &back, 0);
     f.deleteObject(again);
 

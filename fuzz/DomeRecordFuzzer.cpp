@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dome.SaveWith(ByteStream::Write, &saved);
     std::vector<uint8_t> zeroRecord(kDomeRecordSize, 0);
     zeroRecord[0] = 1;
-    if (saved.bytes != zeroRecord) std::abort();
+    if (saved.m_bytes != zeroRecord) std::abort();
     MeshCollector fresh;
     dome.BuildMesh(0, fresh.Table());
     if (!fresh.WellFormed() || fresh.Mesh().points.size() != 4) std::abort();
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteStream out;
   dome.SaveWith(ByteStream::Write, &out);
   // The marker byte is written as 1 whatever was read; every parameter comes back bit for bit.
-  if (out.bytes.size() != kDomeRecordSize || std::memcmp(out.bytes.data() + 1, record.data() + 1, kDomeRecordSize - 1) != 0) std::abort();
+  if (out.m_bytes.size() != kDomeRecordSize || std::memcmp(out.m_bytes.data() + 1, record.data() + 1, kDomeRecordSize - 1) != 0) std::abort();
 
   MeshCollector mesh;
   dome.BuildMesh(0, mesh.Table());

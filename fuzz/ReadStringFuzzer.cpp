@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTavixObj dome(nullptr);
   ByteStream in(std::vector<uint8_t>(data, data + size));
   // The first byte, when there is one, limits every read, as a host delivering short reads would.
-  if (size > 0) in.readLimit = data[0] % 9 == 8 ? -1 : int32_t(data[0] % 9);
+  if (size > 0) in.m_readLimit = data[0] % 9 == 8 ? -1 : int32_t(data[0] % 9);
   dome.streamFunction = ByteStream::Read;
   hostContext = &in;
-  for (int i = 0; i < 8 && in.readPosition < in.bytes.size(); ++i) {
+  for (int i = 0; i < 8 && in.m_readPosition < in.m_bytes.size(); ++i) {
     std::string text = "kept";
     dome.ReadString(&text);
     if (text.size() > std::size_t(kMaxStoredStringLength)) std::abort();

@@ -65,9 +65,9 @@ class MeshCollector {
   static int32_t TAVIX_CALLBACK EndMesh(void* mesh, int32_t a, int32_t b);
   static int32_t TAVIX_CALLBACK EndTriangles(void* mesh);
 
-  HostMeshTable table_;
-  CollectedMesh mesh_;
-  std::vector<MeshCall> calls_;
-  int32_t beginAnswer_ = 0;
-  int32_t endAnswer_ = 0;
+  HostMeshTable m_table;
+  CollectedMesh m_mesh;
+  std::vector<MeshCall> m_calls;
+  int32_t m_beginAnswer = 0;
+  int32_t m_endAnswer = 0;
 };

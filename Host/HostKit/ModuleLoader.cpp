@@ -60,10 +60,10 @@ std::unique_ptr<ModuleLoader> ModuleLoader::Load(const std::string& path, std::s
   if (!handle) return nullptr;
   std::unique_ptr<ModuleLoader> loader(new ModuleLoader);
   loader->m_handle = handle;
-  loader->getDLLInfo = reinterpret_cast<GetDLLInfoExport>(FindExport(handle, "GetDLLInfo"));
-  loader->getInterfaceFunctions =
+  loader->m_getDLLInfo = reinterpret_cast<GetDLLInfoExport>(FindExport(handle, "GetDLLInfo"));
+  loader->m_getInterfaceFunctions =
       reinterpret_cast<GetInterfaceFunctionsExport>(FindExport(handle, "GetInterfaceFunctions"));
-  if (!loader->getDLLInfo || !loader->getInterfaceFunctions) {
+  if (!loader->m_getDLLInfo || !loader->m_getInterfaceFunctions) {
     *error = path + " is not a plug-in module: it does not export GetDLLInfo and GetInterfaceFunctions";
     return nullptr;
   }

@@ -14,8 +14,8 @@ class ModuleLoader {
   static std::unique_ptr<ModuleLoader> Load(const std::string& path, std::string* error);
   ~ModuleLoader();  // unloads the module
 
-  GetDLLInfoExport getDLLInfo = nullptr;
-  GetInterfaceFunctionsExport getInterfaceFunctions = nullptr;
+  GetDLLInfoExport m_getDLLInfo = nullptr;
+  GetInterfaceFunctionsExport m_getInterfaceFunctions = nullptr;
 
  private:
   ModuleLoader() = default;

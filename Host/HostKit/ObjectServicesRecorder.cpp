@@ -26,9 +26,9 @@ ObjectServicesRecorder* ObjectServicesRecorder::Owner(void* object) {
 }
 
 int32_t ObjectServicesRecorder::Record(const char* service, void* object, int32_t first, int32_t second) {
-  calls.push_back(Call{service, object, first, second});
+  m_calls.push_back(Call{service, object, first, second});
   if (m_events) m_events->push_back(service);
-  return answer;
+  return m_answer;
 }
 
 int32_t ObjectServicesRecorder::Pair(void* object, int32_t first, int32_t second) {
@@ -42,7 +42,7 @@ int32_t ObjectServicesRecorder::Export(void* object, void* record) {
   if ((copy.hasA = copy.header.blockA != nullptr)) std::memcpy(&copy.a, copy.header.blockA, sizeof copy.a);
   if ((copy.hasB = copy.header.blockB != nullptr)) std::memcpy(&copy.b, copy.header.blockB, sizeof copy.b);
   if ((copy.hasC = copy.header.blockC != nullptr)) std::memcpy(&copy.c, copy.header.blockC, sizeof copy.c);
-  self->exports.push_back(copy);
+  self->m_exports.push_back(copy);
   return self->Record("export", object, 0, 0);
 }
 

@@ -34,9 +34,9 @@ class ObjectServicesRecorder {
   void ClearAll();  // leaves every entry null, as a host without these services would
 
   // What each service answers.
-  int32_t answer = 0;
-  std::vector<Call> calls;
-  std::vector<ExportCopy> exports;
+  int32_t m_answer = 0;
+  std::vector<Call> m_calls;
+  std::vector<ExportCopy> m_exports;
 
  private:
   static ObjectServicesRecorder* Owner(void* object);

@@ -11,7 +11,7 @@ std::unique_ptr<PluginHost> PluginHost::Open(const std::string& modulePath, std:
   if (!host->m_module) return nullptr;
 
   DLLInfo* info = nullptr;
-  if (host->m_module->getDLLInfo(&info) != 1 || !info) {
+  if (host->m_module->m_getDLLInfo(&info) != 1 || !info) {
     *error = modulePath + ": the module gave no information record";
     return nullptr;
   }
@@ -33,7 +33,7 @@ std::unique_ptr<PluginHost> PluginHost::Open(const std::string& modulePath, std:
     } else {
       continue;
     }
-    const int32_t result = host->m_module->getInterfaceFunctions(i, table);
+    const int32_t result = host->m_module->m_getInterfaceFunctions(i, table);
     if (result != 0) {
       *error = modulePath + ": interface " + std::to_string(i) + " (kind " + std::to_string(entry.kind) +
                ") refused this host's table, result " + std::to_string(result);

@@ -14,7 +14,7 @@ class TextCollector {
 
   static int32_t TAVIX_CALLBACK Output(void* context, const char* text);
 
-  std::vector<std::string> texts;  // one entry per call
+  std::vector<std::string> m_texts;  // one entry per call
   std::string All() const;
 
  private:

@@ -64,18 +64,18 @@ HostStatus ModuleDome::Save(std::vector<uint8_t>* record) {
     return HostStatus::Fail("the module answers an impossible record size " + std::to_string(size));
   ByteStream stream;
   m_factory.saveObject(m_handle, ByteStream::Write, &stream);
-  if (stream.bytes.size() != size_t(size))
-    return HostStatus::Fail("the module wrote " + std::to_string(stream.bytes.size()) + " bytes of a record it said has " +
+  if (stream.m_bytes.size() != size_t(size))
+    return HostStatus::Fail("the module wrote " + std::to_string(stream.m_bytes.size()) + " bytes of a record it said has " +
                             std::to_string(size));
-  *record = std::move(stream.bytes);
+  *record = std::move(stream.m_bytes);
   return HostStatus::Ok();
 }
 
 HostStatus ModuleDome::Load(const std::vector<uint8_t>& record) {
   ByteStream stream(record);
   m_factory.loadObject(m_handle, ByteStream::Read, &stream, 0);
-  if (stream.readPosition != record.size())
-    return HostStatus::Fail("the module read " + std::to_string(stream.readPosition) + " of the record's " +
+  if (stream.m_readPosition != record.size())
+    return HostStatus::Fail("the module read " + std::to_string(stream.m_readPosition) + " of the record's " +
                             std::to_string(record.size()) + " bytes");
   return HostStatus::Ok();
 }

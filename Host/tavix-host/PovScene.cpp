@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/MeshWriters.h"
 
 namespace {

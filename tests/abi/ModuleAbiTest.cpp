@@ -28,11 +28,11 @@ class ModuleAbi : public ::testing::Test {
 
   DLLInfo* Record() {
     DLLInfo* info = nullptr;
-    EXPECT_EQ(module->getDLLInfo(&info), 1);
+    EXPECT_EQ(module->m_getDLLInfo(&info), 1);
     return info;
   }
 
-  int32_t Bind(int32_t index, HostTable& table) { return module->getInterfaceFunctions(index, table.Data()); }
+  int32_t Bind(int32_t index, HostTable& table) { return module->m_getInterfaceFunctions(index, table.Data()); }
 
   std::unique_ptr<ModuleLoader> module;
 };
@@ -91,8 +91,8 @@ TEST_F(ModuleAbi, EveryRecordStaysReadableUntilUnload) {
 }
 
 TEST_F(ModuleAbi, InterfaceNumbersAndNullTables) {
-  EXPECT_EQ(module->getInterfaceFunctions(5, nullptr), -1);
-  EXPECT_EQ(module->getInterfaceFunctions(0, nullptr), -1);
+  EXPECT_EQ(module->m_getInterfaceFunctions(5, nullptr), -1);
+  EXPECT_EQ(module->m_getInterfaceFunctions(0, nullptr), -1);
   for (int32_t index : {-1, 2, 1000}) {
     HostTable table(1024, 113);
     EXPECT_EQ(Bind(index, table), -4) << index;
@@ -259,9 +259,9 @@ TEST_F(ModuleAbi, SceneEntryPointsRemoveTheirArguments) {
 TEST_F(ModuleAbi, ExportsLeaveTheirArgumentsToTheCaller) {
   DLLInfo* info = nullptr;
   const uint32_t infoAddress = uint32_t(reinterpret_cast<uintptr_t>(&info));
-  EXPECT_EQ(Probe(reinterpret_cast<const void*>(module->getDLLInfo), {infoAddress}), -4);
+  EXPECT_EQ(Probe(reinterpret_cast<const void*>(module->m_getDLLInfo), {infoAddress}), -4);
   EXPECT_NE(info, nullptr);
-  EXPECT_EQ(Probe(reinterpret_cast<const void*>(module->getInterfaceFunctions), {5u, 0u}), -8);
+  EXPECT_EQ(Probe(reinterpret_cast<const void*>(module->m_getInterfaceFunctions), {5u, 0u}), -8);
 }
 
 TEST_F(ModuleAbi, FactoryEntryPointsRemoveTheirArguments) {
@@ -320,8 +320,8 @@ TEST(ModuleLifetime, StartsFactoryFirstAndDeletesFactoryBeforeScene) {
     auto module = ModuleLoader::Load(DefaultModulePath(), &error);
     ASSERT_TRUE(module) << error;
     DLLInfo* info = nullptr;
-    module->getDLLInfo(&info);
-    module->getDLLInfo(&info);
+    module->m_getDLLInfo(&info);
+    module->m_getDLLInfo(&info);
   }
   const std::string trace = HeadlessDebugOutput();
   const char* order[] = {"CTavixApp::CTavixApp\n",     "CTavixApp::InitInstance\n",

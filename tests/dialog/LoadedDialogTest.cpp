@@ -101,8 +101,8 @@ class LoadedDialog : public ::testing::Test {
   std::vector<uint8_t> Record() {
     ByteStream saved;
     factory->saveObject(dome, ByteStream::Write, &saved);
-    EXPECT_EQ(saved.bytes.size(), 57u);
-    return saved.bytes;
+    EXPECT_EQ(saved.m_bytes.size(), 57u);
+    return saved.m_bytes;
   }
   double Value(Field f) {
     const std::vector<uint8_t> record = Record();

@@ -1,6 +1,6 @@
 #include "tests/host/ChildProcess.h"
 
-#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/ExternalProgram.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -20,8 +20,8 @@
 #include "Host/HostKit/ModuleLoader.h"
 #include "Host/HostKit/ObjectServicesRecorder.h"
 #include "Host/HostKit/PluginHost.h"
-#include "Host/tavix-host/Command.h"
 #include "Host/tavix-host/DomeOptions.h"
+#include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/PngWriter.h"
 #include "Host/tavix-host/SceneFile.h"
 #include "tests/host/ChildProcess.h"
@@ -82,8 +82,8 @@ CollectedMesh ModuleMesh(const DomeOptions& options) {
   ByteStream saved;
   factory.saveObject(dome, ByteStream::Write, &saved);
   DomeRecord record;
-  EXPECT_EQ(saved.bytes.size(), record.size());
-  std::memcpy(record.data(), saved.bytes.data(), record.size());
+  EXPECT_EQ(saved.m_bytes.size(), record.size());
+  std::memcpy(record.data(), saved.m_bytes.data(), record.size());
   PatchDomeRecord(options, &record);
   ByteStream load(std::vector<uint8_t>(record.begin(), record.end()));
   factory.loadObject(dome, ByteStream::Read, &load, 0);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/ToolScripts.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/PovScene.h"
 #include "tests/host/HostTestSupport.h"

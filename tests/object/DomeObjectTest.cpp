@@ -84,14 +84,14 @@ class DomeObject : public ::testing::Test {
 
   void Load(void* dome, const std::vector<uint8_t>& bytes, int32_t readLimit = -1) {
     ByteStream stream(bytes);
-    stream.readLimit = readLimit;
+    stream.m_readLimit = readLimit;
     Factory().loadObject(dome, ByteStream::Read, &stream, 7);
   }
 
   std::vector<uint8_t> Save(void* dome) {
     ByteStream stream;
     Factory().saveObject(dome, ByteStream::Write, &stream);
-    return stream.bytes;
+    return stream.m_bytes;
   }
 
   std::unique_ptr<PluginHost> host;
@@ -168,7 +168,7 @@ TEST_F(DomeObject, MasksInsideAndQueries) {
   Factory().buildWireframe(dome, 1, 2, 3);
   Factory().buildLazyWireframe(dome, 1, 2);
   ExpectSameBits(ReadParameters(dome), kDefaults);
-  EXPECT_TRUE(services.calls.empty());
+  EXPECT_TRUE(services.m_calls.empty());
 }
 
 TEST_F(DomeObject, ModifyFlagsMasksThenSets) {
@@ -193,8 +193,8 @@ TEST_F(DomeObject, SavedRecordLayout) {
   Load(dome, Record(kOther));
   ByteStream stream;
   Factory().saveObject(dome, ByteStream::Write, &stream);
-  EXPECT_EQ(stream.callSizes, (std::vector<int32_t>{1, 8, 8, 8, 8, 8, 8, 8}));
-  EXPECT_EQ(stream.bytes, Record(kOther));
+  EXPECT_EQ(stream.m_callSizes, (std::vector<int32_t>{1, 8, 8, 8, 8, 8, 8, 8}));
+  EXPECT_EQ(stream.m_bytes, Record(kOther));
 }
 
 TEST_F(DomeObject, SaveSizeCallsNoHostFunction) {
@@ -203,10 +203,10 @@ TEST_F(DomeObject, SaveSizeCallsNoHostFunction) {
   ByteStream stream;
   Factory().saveObject(dome, ByteStream::Write, &stream);
   EXPECT_EQ(Factory().getSaveSize(dome), 57);
-  EXPECT_EQ(stream.callSizes.size(), 8u) << "the size request must not write";
+  EXPECT_EQ(stream.m_callSizes.size(), 8u) << "the size request must not write";
   Factory().saveObject(dome, ByteStream::Write, &stream);
-  EXPECT_EQ(stream.callSizes.size(), 16u);
-  EXPECT_EQ(stream.bytes.size(), 114u);
+  EXPECT_EQ(stream.m_callSizes.size(), 16u);
+  EXPECT_EQ(stream.m_bytes.size(), 114u);
 }
 
 TEST_F(DomeObject, SaveThenLoadKeepsEveryBit) {
@@ -257,13 +257,13 @@ TEST_F(DomeObject, PovPrintHandsTheRecordToTheHostThenWritesOneLine) {
   TextCollector text(&events);
   EXPECT_EQ(Factory().printPOV(dome, &text, 123, TextCollector::Output), 0);
   ASSERT_EQ(events, (HostEvents{"export", "text"}));
-  ASSERT_EQ(text.texts.size(), 1u);
-  EXPECT_EQ(text.texts[0], "// object TavixObj exported\n");
-  EXPECT_EQ(text.texts[0].size(), 28u);
+  ASSERT_EQ(text.m_texts.size(), 1u);
+  EXPECT_EQ(text.m_texts[0], "// object TavixObj exported\n");
+  EXPECT_EQ(text.m_texts[0].size(), 28u);
 
-  ASSERT_EQ(services.exports.size(), 1u);
-  const ObjectServicesRecorder::ExportCopy& e = services.exports[0];
-  EXPECT_EQ(services.calls[0].object, dome);
+  ASSERT_EQ(services.m_exports.size(), 1u);
+  const ObjectServicesRecorder::ExportCopy& e = services.m_exports[0];
+  EXPECT_EQ(services.m_calls[0].object, dome);
   EXPECT_EQ(e.header.size, 260);
   EXPECT_EQ(e.header.version, 104);
   ASSERT_TRUE(e.hasA && e.hasB);
@@ -290,14 +290,14 @@ TEST_F(DomeObject, PovPrintIsTheSameWhateverTheDomeAndTheHostAnswer) {
   void* b = NewDome();
   Factory().initObject(a);
   Load(b, Record({99, 4, 99, -1, 2, 3, 20}));
-  services.answer = -1234;
+  services.m_answer = -1234;
   TextCollector text;
   EXPECT_EQ(Factory().printPOV(a, &text, 0, TextCollector::Output), 0);
   EXPECT_EQ(Factory().printPOV(b, &text, -7, TextCollector::Output), 0);
   services.ClearAll();  // no export service at all: the line is still written
   EXPECT_EQ(Factory().printPOV(b, &text, 1, TextCollector::Output), 0);
-  EXPECT_EQ(text.texts, (std::vector<std::string>(3, "// object TavixObj exported\n")));
-  EXPECT_EQ(services.exports.size(), 2u);
+  EXPECT_EQ(text.m_texts, (std::vector<std::string>(3, "// object TavixObj exported\n")));
+  EXPECT_EQ(services.m_exports.size(), 2u);
 }
 
 TEST_F(DomeObject, PolyrayWritesNothingAndPostPrintsSetBitEight) {
@@ -312,7 +312,7 @@ TEST_F(DomeObject, PolyrayWritesNothingAndPostPrintsSetBitEight) {
   Factory().postPrintPOV(dome, &text, TextCollector::Output);
   EXPECT_EQ(ReadFlags(dome), 0x39u);
   EXPECT_TRUE(events.empty());
-  EXPECT_TRUE(text.texts.empty());
+  EXPECT_TRUE(text.m_texts.empty());
 }
 
 TEST_F(DomeObject, DialogRequestsWithoutADialogAnswerZero) {

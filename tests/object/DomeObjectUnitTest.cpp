@@ -16,7 +16,7 @@ namespace {
 
 TEST(DomeForwarders, EmptyEntriesAnswerMinusSixAndFilledOnesGetTheObjectFirst) {
   ObjectServicesRecorder services;
-  services.answer = 41;
+  services.m_answer = 41;
   CTavixObj dome(services.Table());
   EXPECT_EQ(dome.CallHostPair(1, 2), 41);
   EXPECT_EQ(dome.CallHostOptionalA(3), 41);
@@ -25,20 +25,20 @@ TEST(DomeForwarders, EmptyEntriesAnswerMinusSixAndFilledOnesGetTheObjectFirst) {
   ExportRegion region;
   PrepareExportRecord(&region, true, true);
   EXPECT_EQ(dome.CallHostExport(&region.header), 41);
-  ASSERT_EQ(services.calls.size(), 5u);
+  ASSERT_EQ(services.m_calls.size(), 5u);
   const struct {
     const char* service;
     int32_t first, second;
   } expected[] = {{"pair", 1, 2}, {"optionalA", 3, 0}, {"optionalB", 4, 5}, {"optionalC", 6, 0}, {"export", 0, 0}};
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_STREQ(services.calls[i].service, expected[i].service);
-    EXPECT_EQ(services.calls[i].object, &dome);
-    EXPECT_EQ(services.calls[i].first, expected[i].first);
-    EXPECT_EQ(services.calls[i].second, expected[i].second);
+    EXPECT_STREQ(services.m_calls[i].service, expected[i].service);
+    EXPECT_EQ(services.m_calls[i].object, &dome);
+    EXPECT_EQ(services.m_calls[i].first, expected[i].first);
+    EXPECT_EQ(services.m_calls[i].second, expected[i].second);
   }
-  EXPECT_TRUE(services.exports[0].hasC);
-  EXPECT_EQ(services.exports[0].c.size, 512);
-  EXPECT_EQ(services.exports[0].c.version, 100);
+  EXPECT_TRUE(services.m_exports[0].hasC);
+  EXPECT_EQ(services.m_exports[0].c.size, 512);
+  EXPECT_EQ(services.m_exports[0].c.version, 100);
 
   services.ClearAll();
   EXPECT_EQ(dome.CallHostPair(1, 2), -6);
@@ -46,7 +46,7 @@ TEST(DomeForwarders, EmptyEntriesAnswerMinusSixAndFilledOnesGetTheObjectFirst) {
   EXPECT_EQ(dome.CallHostOptionalB(4, 5), -6);
   EXPECT_EQ(dome.CallHostOptionalC(6), -6);
   EXPECT_EQ(dome.CallHostExport(&region.header), -6);
-  EXPECT_EQ(services.calls.size(), 5u);
+  EXPECT_EQ(services.m_calls.size(), 5u);
 
   CTavixObj orphan(nullptr);  // a host that gave no service table at all
   EXPECT_EQ(orphan.CallHostExport(&region.header), -6);
@@ -74,12 +74,12 @@ TEST(DomeStrings, RecordIsLengthThenCharacters) {
   CTavixObj dome(nullptr);
   ByteStream out;
   dome.SaveWith(ByteStream::Write, &out);
-  out.bytes.clear();
-  out.callSizes.clear();
+  out.m_bytes.clear();
+  out.m_callSizes.clear();
   dome.WriteString("");
   dome.WriteString("abc");
-  EXPECT_EQ(out.callSizes, (std::vector<int32_t>{4, 4, 3}));
-  EXPECT_EQ(out.bytes, (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}));
+  EXPECT_EQ(out.m_callSizes, (std::vector<int32_t>{4, 4, 3}));
+  EXPECT_EQ(out.m_bytes, (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}));
 
   dome.counting = true;
   dome.byteCount = 0;
@@ -88,7 +88,7 @@ TEST(DomeStrings, RecordIsLengthThenCharacters) {
   dome.WriteString("");
   EXPECT_EQ(dome.byteCount, 11);
   dome.counting = false;
-  EXPECT_EQ(out.callSizes.size(), 3u) << "counting calls nothing";
+  EXPECT_EQ(out.m_callSizes.size(), 3u) << "counting calls nothing";
 }
 
 struct ReadCase {
@@ -110,11 +110,11 @@ TEST(DomeStrings, ReadTakesWhatWasWrittenAndNothingForEmptyOrDamagedLengths) {
     CTavixObj dome(nullptr);
     ByteStream in(c.stream);
     dome.LoadWith(ByteStream::Read, &in, 0);  // reads a dome record from the few bytes; then a string
-    in.readPosition = 0;
+    in.m_readPosition = 0;
     std::string text = "kept";
     dome.ReadString(&text);
     EXPECT_EQ(text, c.expected) << c.why;
-    EXPECT_EQ(in.readPosition, c.bytesRead) << c.why;
+    EXPECT_EQ(in.m_readPosition, c.bytesRead) << c.why;
   }
 }
 
@@ -125,9 +125,9 @@ TEST(TextWriter, LongTextIsCutNeverOverrun) {
   const std::string longer(3000, 'q');
   PrintText("%s", longer.c_str());
   PrintText("%d-%s", 7, "x");
-  ASSERT_EQ(text.texts.size(), 2u);
-  EXPECT_EQ(text.texts[0], std::string(2047, 'q'));
-  EXPECT_EQ(text.texts[1], "7-x");
+  ASSERT_EQ(text.m_texts.size(), 2u);
+  EXPECT_EQ(text.m_texts[0], std::string(2047, 'q'));
+  EXPECT_EQ(text.m_texts[1], "7-x");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Host/tavix-host/Command.h"
+#include "Host/tavix-host/ExternalProgram.h"
 
 #include <cerrno>
 #include <cstdio>
