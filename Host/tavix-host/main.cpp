@@ -52,7 +52,8 @@ std::string CommandList(const std::string& group) {
 std::string Usage(const std::string& group) {
   const std::string prefix = group.empty() ? "" : group + " ";
   return "usage: tavix-host " + prefix + "<command> [arguments]\n\ncommands:\n" + CommandList(group) +
-         "\ntavix-host " + prefix + "<command> --help describes a command and its options.\n" +
+         "\ntavix-host " + prefix + "<command> --help (or tavix-host help " + prefix +
+         "<command>) describes a command and its options.\n" +
          (group.empty() ? "\n" + std::string(kExitStatusHelp) : std::string());
 }
 
@@ -60,6 +61,12 @@ int Dispatch(const std::vector<std::string>& args) {
   if (args.empty()) return UsageFailed("", "give a command (tavix-host --help lists them)");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
+    // "help mesh" is "mesh --help".
+    if (first == "help" && args.size() > 1) {
+      std::vector<std::string> asked(args.begin() + 1, args.end());
+      asked.push_back("--help");
+      return Dispatch(asked);
+    }
     std::fputs(Usage("").c_str(), stdout);
     return kExitSuccess;
   }

@@ -202,6 +202,9 @@ TEST(HostOptionsCli, EveryCommandReadsItsOptionsOneWay) {
     EXPECT_EQ(help.out.rfind("usage: tavix-host " + name, 0), 0u) << help.out;
     EXPECT_NE(help.out.find("\n  --module PATH "), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
+    std::vector<std::string> asked = {"help"};
+    asked.insert(asked.end(), c.command.begin(), c.command.end());
+    EXPECT_EQ(Host(asked, dir).out, help.out) << Describe(asked);
   }
   EXPECT_FALSE(Exists(scene)) << "no faulty command line wrote anything";
 }
