@@ -31,9 +31,9 @@ bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& a
                       int* exitStatus);
 
 inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
-// The largest picture side: 8192 pixels is wider than an 8K screen and an A2 print at 300 dpi. povray
-// keeps about 13 bytes a pixel while it renders: 16384x16384 took it 3.5 GB and four minutes, and
-// a quarter of that is as far as a picture of one dome is worth going.
+// The largest picture side: 8192 pixels is wider than an 8K screen and an A2 print at 300 dpi.
+// povray's memory and time grow with the pixels: 8192x8192 takes it about 1.2 GB and 50 s for one
+// dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
 inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
 // --size WxH, with the default the command uses.
 OptionSpec PictureSizeOption(const std::string& defaultSize);
