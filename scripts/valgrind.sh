@@ -39,13 +39,16 @@ for solid in tetrahedron octahedron icosahedron dodecahedron cube octahexacube; 
   check "mesh-$solid" $bin/tavix-host mesh --solid $solid --division 4 --scale 1,2,-0.5 -o "$out/$solid.ply"
 done
 check mesh-random $bin/tavix-host mesh --random --points 99 --rand 2 -o "$out/random.obj"
-check mesh-refused --refused $bin/tavix-host mesh --random --points 100000 -o "$out/refused.obj"
+# A dome the module refuses: the host names the limit it passes.
+check mesh-refused --refused $bin/tavix-host mesh --solid icosahedron --division 8 -o "$out/refused.obj"
+check record $bin/tavix-host record --solid octahedron --division 3 --scale 2 -o "$out/octahedron.rec"
 # A scene round trip: three domes added, listed, exported.
 check scene-add-1 $bin/tavix-host scene add "$out/domes.tavixscene" --solid cube --division 3
 check scene-add-2 $bin/tavix-host scene add "$out/domes.tavixscene" --random --points 30 --rand 10
 check scene-add-3 $bin/tavix-host scene add "$out/domes.tavixscene" --solid dodecahedron --scale 2
 check scene-list $bin/tavix-host scene list "$out/domes.tavixscene"
 check scene-export $bin/tavix-host scene export "$out/domes.tavixscene" -o "$out/domes.pov"
+check scene-remove $bin/tavix-host scene remove "$out/domes.tavixscene" Tavix002
 # The dialog on the headless windows, bound to a dome.
 check dialog $bin/tavix-host dialog
 check object_tests $bin/object_tests --gtest_brief=1

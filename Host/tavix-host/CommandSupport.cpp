@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -14,53 +13,52 @@
 
 #include "Host/tavix-host/FileOps.h"
 
+const char kExitStatusHelp[] =
+    "exit status: 0 success; 1 the command failed (one line on stderr names the problem, and an\n"
+    "output file is as it was before); 2 the command line is wrong (one line on stderr; nothing was\n"
+    "read or written).\n";
+
 namespace {
 
-bool ParseSide(const std::string& text, int* side) {
-  if (text.empty() || text.size() > 5) return false;
-  for (const char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  *side = std::atoi(text.c_str());
-  return true;
+int Report(const std::string& command, const std::string& message, int status) {
+  if (command.empty()) std::fprintf(stderr, "tavix-host: %s\n", message.c_str());
+  else std::fprintf(stderr, "tavix-host %s: %s\n", command.c_str(), message.c_str());
+  return status;
 }
 
 }  // namespace
 
-const char kDomeOptionsHelp[] =
-    "dome options (a dome starts from the module's defaults; only what you give is changed):\n"
-    "  --solid NAME     tetrahedron, octahedron, icosahedron, dodecahedron, cube or octahexacube\n"
-    "  --random         a random dome (points repelled on a sphere, covered by their hull)\n"
-    "  --platonic V     the raw base-solid value (0 to 5 a solid, 99 a random dome)\n"
-    "  --division D     subdivision levels of a geodesic dome (the dialog allows 0 to 4)\n"
-    "  --points N       points of a random dome (the dialog allows 4 to 99)\n"
-    "  --rand R         shortens a random dome's relaxation (0 to 20)\n"
-    "  --scale S        scales the dome by S, or --scale X,Y,Z by each axis\n"
-    "  --record FILE    start from a stored 57-byte dome record instead of the defaults\n"
-    "  --module PATH    the module to load (default: the one beside tavix-host)\n";
-
 int CommandFailed(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "tavix-host %s: %s\n", command.c_str(), message.c_str());
-  return 1;
+  return Report(command, message, kExitFailure);
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") return true;
+int UsageFailed(const std::string& command, const std::string& message) { return Report(command, message, kExitUsage); }
+
+bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+                      int* exitStatus) {
+  std::string message;
+  switch (ParseArgs(spec, args, parsed, &message)) {
+    case ParseOutcome::Run: return true;
+    case ParseOutcome::Help:
+      std::fputs(HelpText(spec).c_str(), stdout);
+      *exitStatus = kExitSuccess;
+      return false;
+    case ParseOutcome::UsageError: break;
   }
+  *exitStatus = UsageFailed(spec.name, message);
   return false;
 }
 
-HostStatus ParsePictureSize(const std::string& text, int* width, int* height) {
-  const size_t x = text.find_first_of("xX");
-  int w = 0, h = 0;
-  if (x == std::string::npos || !ParseSide(text.substr(0, x), &w) || !ParseSide(text.substr(x + 1), &h))
-    return HostStatus::Fail("--size: '" + text + "' is not WIDTHxHEIGHT (for example 640x480)");
-  if (w < 16 || h < 16 || w > 16384 || h > 16384)
-    return HostStatus::Fail("--size: " + text + " is out of range (16 to 16384 each side)");
-  *width = w;
-  *height = h;
-  return HostStatus::Ok();
+OptionSpec PictureSizeOption(const std::string& defaultSize) {
+  return SizeOption("--size", kMinPictureSide, kMaxPictureSide,
+                    "the picture's size in pixels: {range} (default " + defaultSize + ")");
+}
+
+void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height) {
+  if (const OptionValue* size = parsed.Find("--size")) {
+    *width = size->width;
+    *height = size->height;
+  }
 }
 
 std::string LowerExtension(const std::string& path) {

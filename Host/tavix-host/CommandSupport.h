@@ -7,19 +7,38 @@
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/tavix-host/PovScene.h"
 
-// Writes "tavix-host <command>: <message>" to stderr and answers the exit status 1.
+#include "Host/tavix-host/OptionTable.h"
+
+// The exit status of tavix-host, the same rule for every command:
+//   0  the command did what it was asked;
+//   1  it failed doing it (a file, the module, the renderer, a dome the module refuses), after one
+//      line on stderr naming the problem; an output file is then as it was before;
+//   2  the command line is wrong (unknown command or option, a missing or malformed value, a value
+//      out of its range, an unexpected argument), after one line on stderr; nothing was read or
+//      written.
+inline constexpr int kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2;
+// The rule as the top-level help and the README state it.
+extern const char kExitStatusHelp[];
+
+// Writes "tavix-host <command>: <message>" to stderr and answers kExitFailure.
 int CommandFailed(const std::string& command, const std::string& message);
+// Writes "tavix-host <command>: <message>" to stderr and answers kExitUsage.
+int UsageFailed(const std::string& command, const std::string& message);
 
-// True when the arguments ask for the command's help (--help or -h anywhere).
-bool WantsHelp(const std::vector<std::string>& args);
-
-// The option text that every command making a dome takes, for the help texts.
-extern const char kDomeOptionsHelp[];
+// Reads the command's arguments against its table. True when the command is to run; otherwise it
+// has printed the help (*exitStatus 0) or one line naming the fault (*exitStatus kExitUsage).
+bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+                      int* exitStatus);
 
 inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
-
-// "WxH", each side a whole number from 16 to 16384.
-HostStatus ParsePictureSize(const std::string& text, int* width, int* height);
+// The largest picture side: 8192 pixels is wider than an 8K screen and an A2 print at 300 dpi.
+// povray's memory and time grow with the pixels: 8192x8192 takes it about 1.2 GB and 50 s for one
+// dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
+inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
+// --size WxH, with the default the command uses.
+OptionSpec PictureSizeOption(const std::string& defaultSize);
+// The picture size parsed holds, or the default.
+void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height);
 
 // The extension of path in lower case, with its dot ("" when there is none).
 std::string LowerExtension(const std::string& path);

@@ -10,27 +10,34 @@
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/DialogText.h"
+#include "Host/tavix-host/DomeOptions.h"
 #include "Host/tavix-host/HostSession.h"
 #include "Host/tavix-host/PngWriter.h"
 #include "Host/tavix-host/WindowCapture.h"
 
 namespace {
 
-const char kDialogUsage[] =
-    "usage: tavix-host dialog [--module PATH] [--screenshot FILE.png] [--seconds N]\n"
-    "\n"
-    "Opens a host window, has the module create its parameter dialog inside it, makes a dome with\n"
-    "the module's defaults, binds it to the dialog and shows the dialog.\n"
-    "\n"
-    "On Windows the dialog is on the screen until the window is closed (or N seconds have passed);\n"
-    "with --screenshot it takes a picture of the host window into FILE.png and closes.\n"
-    "On Linux, where the module's windows are headless, it prints each control of the dialog in\n"
-    "template order: its number, window class and text; for a picture the module's bitmap it shows,\n"
-    "for the combo box its items and the selection.\n"
-    "\n"
-    "  --module PATH      the module to load (default: the one beside tavix-host)\n"
-    "  --screenshot FILE  Windows only: write a PNG picture of the host window\n"
-    "  --seconds N        Windows only: close the window after N seconds (0 to 3600)\n";
+const CommandSpec& DialogSpec() {
+  static const CommandSpec spec = {
+      "dialog",
+      "[--module PATH] [--screenshot FILE.png] [--seconds N]",
+      "Opens a host window, has the module create its parameter dialog inside it, makes a dome with\n"
+      "the module's defaults, binds it to the dialog and shows the dialog.\n"
+      "\n"
+      "On Windows the dialog is on the screen until the window is closed (or N seconds have passed);\n"
+      "with --screenshot it takes a picture of the host window into FILE.png and closes.\n"
+      "On Linux, where the module's windows are headless, it prints each control of the dialog in\n"
+      "template order: its number, window class and text; for a picture the module's bitmap it shows,\n"
+      "for the combo box its items and the selection.\n",
+      {},
+      {{"options",
+        {PathOption("--screenshot", "FILE", "Windows only: write a PNG picture of the host window: {range}")
+             .Extensions({".png"}),
+         IntOption("--seconds", "N", 0, 3600, "Windows only: close the window after N seconds: {range}")}},
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
 
 const char kHostClass[] = "TavixHostWindow";
 const char kHostTitle[] = "Tavix host: dome dialog";
@@ -41,29 +48,10 @@ struct DialogArgs {
   std::optional<int> seconds;
 };
 
-HostStatus ParseArgs(const std::vector<std::string>& args, DialogArgs* parsed) {
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string& arg = args[i];
-    if (arg != "--module" && arg != "--screenshot" && arg != "--seconds")
-      return HostStatus::Fail(arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'");
-    if (i + 1 >= args.size() || args[i + 1].empty()) return HostStatus::Fail(arg + " needs a value");
-    const std::string& value = args[i + 1];
-    if (arg == "--module") {
-      if (parsed->modulePath) return HostStatus::Fail("--module is given twice");
-      parsed->modulePath = value;
-    } else if (arg == "--screenshot") {
-      if (parsed->screenshot) return HostStatus::Fail("--screenshot is given twice");
-      if (LowerExtension(value) != ".png") return HostStatus::Fail("--screenshot writes a PNG picture: give FILE.png");
-      parsed->screenshot = value;
-    } else {
-      if (parsed->seconds) return HostStatus::Fail("--seconds is given twice");
-      char* end = nullptr;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || value[0] == '-' || value[0] == '+' || n > 3600)
-        return HostStatus::Fail("--seconds: '" + value + "' is not a whole number from 0 to 3600");
-      parsed->seconds = int(n);
-    }
-  }
+HostStatus ReadArgs(const ParsedArgs& given, DialogArgs* parsed) {
+  parsed->modulePath = given.Text("--module");
+  parsed->screenshot = given.Text("--screenshot");
+  if (const std::optional<double> seconds = given.Number("--seconds")) parsed->seconds = int(*seconds);
 #ifndef _WIN32
   if (parsed->screenshot || parsed->seconds)
     return HostStatus::Fail(std::string(parsed->screenshot ? "--screenshot" : "--seconds") +
@@ -254,12 +242,11 @@ int Run(const DialogArgs& args) {
 }  // namespace
 
 int DialogCommand(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::fputs(kDialogUsage, stdout);
-    return 0;
-  }
+  ParsedArgs given;
+  int exitStatus = 0;
+  if (!ParseCommandLine(DialogSpec(), args, &given, &exitStatus)) return exitStatus;
   DialogArgs parsed;
-  const HostStatus status = ParseArgs(args, &parsed);
-  if (!status.ok()) return CommandFailed("dialog", status.message());
+  const HostStatus status = ReadArgs(given, &parsed);
+  if (!status.ok()) return UsageFailed("dialog", status.message());
   return Run(parsed);
 }

@@ -5,33 +5,79 @@
 
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
+#include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/HostSession.h"
 #include "Host/tavix-host/MeshWriters.h"
 
 namespace {
 
-const char kMeshUsage[] =
-    "usage: tavix-host mesh [dome options] -o FILE\n"
-    "\n"
-    "Makes a dome through the module and writes its mesh. The extension chooses the format: .obj,\n"
-    ".ply (binary, double coordinates), .off, .stl (binary) or .pov (a POV-Ray mesh2 holding the\n"
-    "module's own print output). Points keep the module's numbering and triangles its order; text\n"
-    "formats keep every coordinate exactly. Prints the solid, division, points, triangles and the\n"
-    "time the module took.\n"
-    "\n";
+OptionGroup OutputGroup(OptionSpec output, bool takesSize, const std::string& defaultSize) {
+  OptionGroup group = {"output", {output.Alias("-o").Required()}};
+  if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
+  return group;
+}
 
-const char kRenderUsage[] =
-    "usage: tavix-host render [dome options] -o FILE.png [--size WxH]\n"
-    "\n"
-    "Makes a dome through the module and renders it with povray (camera, lights, faceted material,\n"
-    "the dome's mesh2 and the module's print output) to a PNG, 640x480 unless --size is given.\n"
-    "\n";
+std::string FormatList() {
+  std::string text;
+  for (const MeshFormatInfo& info : MeshFormats()) text += "  " + std::string(info.extension) + "  " + info.help + "\n";
+  return text;
+}
 
-const char kGalleryUsage[] =
-    "usage: tavix-host gallery -o FILE.png [--size WxH] [--module PATH]\n"
-    "\n"
-    "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid) and a\n"
-    "row of random domes, each made through the module. The size is 800x1330 unless --size is given.\n";
+const CommandSpec& MeshSpec() {
+  static const CommandSpec spec = {
+      "mesh",
+      "[dome options] -o FILE",
+      "Makes a dome through the module and writes its mesh; the extension of FILE chooses the format:\n" +
+          FormatList() +
+          "Points keep the module's numbering and triangles its order. Prints the solid, division,\n"
+          "points, triangles and the time the module took.\n",
+      {},
+      {DomeOptionGroup(),
+       OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& RenderSpec() {
+  static const CommandSpec spec = {
+      "render",
+      "[dome options] -o FILE.png [--size WxH]",
+      "Makes a dome through the module and renders it with povray (camera, lights, faceted material,\n"
+      "the dome's mesh2 and the module's print output) to a PNG.\n",
+      {},
+      {DomeOptionGroup(),
+       OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "640x480"),
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& GallerySpec() {
+  static const CommandSpec spec = {
+      "gallery",
+      "-o FILE.png [--size WxH] [--module PATH]",
+      "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid) and a\n"
+      "row of random domes, each made through the module.\n",
+      {},
+      {OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "800x1330"),
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& RecordSpec() {
+  static const CommandSpec spec = {
+      "record",
+      "[dome options] -o FILE",
+      "Makes a dome through the module and writes the 57-byte record the module saves for it: the\n"
+      "file that --record reads back. A dome the module builds no mesh for is refused.\n",
+      {},
+      {DomeOptionGroup(), OutputGroup(PathOption("--output", "FILE", "the record file"), false, ""),
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
 
 struct DomeCommandArgs {
   DomeOptions options;
@@ -39,39 +85,16 @@ struct DomeCommandArgs {
   int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
 };
 
-// Dome options, -o FILE and, where the command takes it, --size WxH, in any order.
-HostStatus ParseArgs(const std::vector<std::string>& args, bool domeOptions, bool takesSize, DomeCommandArgs* parsed) {
-  bool sizeGiven = false;
-  for (size_t i = 0; i < args.size();) {
-    if (domeOptions) {
-      std::string message;
-      const DomeOptionParse dome = ParseDomeOption(args, &i, &parsed->options, &message);
-      if (dome == DomeOptionParse::Error) return HostStatus::Fail(message);
-      if (dome == DomeOptionParse::Parsed) continue;
-    }
-    const std::string& arg = args[i];
-    if (arg == "-o" || arg == "--output" || (takesSize && arg == "--size") || (!domeOptions && arg == "--module")) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return HostStatus::Fail(arg + " needs a value");
-      const std::string& value = args[i + 1];
-      if (arg == "--size") {
-        if (sizeGiven) return HostStatus::Fail("--size is given twice");
-        sizeGiven = true;
-        const HostStatus size = ParsePictureSize(value, &parsed->width, &parsed->height);
-        if (!size.ok()) return size;
-      } else if (arg == "--module") {
-        if (parsed->options.modulePath) return HostStatus::Fail("--module is given twice");
-        parsed->options.modulePath = value;
-      } else {
-        if (!parsed->output.empty()) return HostStatus::Fail(arg + " is given twice");
-        parsed->output = value;
-      }
-      i += 2;
-      continue;
-    }
-    return HostStatus::Fail(arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'");
-  }
-  if (parsed->output.empty()) return HostStatus::Fail("give the output file with -o FILE");
-  return HostStatus::Ok();
+// The command line read against the command's table; false with *exitStatus set when the command
+// is not to run (its help, or a usage fault).
+bool ReadArgs(const CommandSpec& spec, const std::vector<std::string>& args, DomeCommandArgs* parsed,
+              int* exitStatus) {
+  ParsedArgs given;
+  if (!ParseCommandLine(spec, args, &given, exitStatus)) return false;
+  parsed->options = DomeOptionsFrom(given);
+  parsed->output = *given.Text("--output");
+  PictureSizeFrom(given, &parsed->width, &parsed->height);
+  return true;
 }
 
 std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
@@ -86,6 +109,7 @@ struct MadeDome {
   CollectedMesh mesh;
   std::string printOutput;
   std::string line;  // the mesh line
+  std::vector<uint8_t> record;  // as the module saved it
 };
 
 HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
@@ -100,28 +124,17 @@ HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDo
   if (!status.ok()) return status;
   made->printOutput = dome->PrintPOV();
   made->line = MeshLine(DomeValuesOf(record), made->mesh, milliseconds);
+  made->record = std::move(record);
   return HostStatus::Ok();
 }
 
 }  // namespace
 
 int MeshCommand(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::fputs(kMeshUsage, stdout);
-    std::fputs(kDomeOptionsHelp, stdout);
-    return 0;
-  }
   DomeCommandArgs parsed;
-  HostStatus status = ParseArgs(args, true, false, &parsed);
-  if (!status.ok()) return CommandFailed("mesh", status.message());
-  if (!MeshFormatFromPath(parsed.output)) {
-    const std::string ext = LowerExtension(parsed.output);
-    return CommandFailed("mesh", "cannot write '" + parsed.output + "': " +
-                                     (ext.empty() ? std::string("the name has no extension")
-                                                  : "unknown mesh format '" + ext + "'") +
-                                     " (use .obj, .ply, .off, .stl or .pov)");
-  }
-  status = CheckOutputWritable(parsed.output);
+  int exitStatus = 0;
+  if (!ReadArgs(MeshSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("mesh", status.message());
 
   std::unique_ptr<HostSession> session;
@@ -137,17 +150,10 @@ int MeshCommand(const std::vector<std::string>& args) {
 }
 
 int RenderCommand(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::fputs(kRenderUsage, stdout);
-    std::fputs(kDomeOptionsHelp, stdout);
-    return 0;
-  }
   DomeCommandArgs parsed;
-  HostStatus status = ParseArgs(args, true, true, &parsed);
-  if (!status.ok()) return CommandFailed("render", status.message());
-  if (LowerExtension(parsed.output) != ".png")
-    return CommandFailed("render", "cannot write '" + parsed.output + "': render makes PNG pictures (name it FILE.png)");
-  status = CheckOutputWritable(parsed.output);
+  int exitStatus = 0;
+  if (!ReadArgs(RenderSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("render", status.message());
 
   std::unique_ptr<HostSession> session;
@@ -167,18 +173,12 @@ int RenderCommand(const std::vector<std::string>& args) {
 }
 
 int GalleryCommand(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::fputs(kGalleryUsage, stdout);
-    return 0;
-  }
   DomeCommandArgs parsed;
   parsed.width = 800;
   parsed.height = 1330;
-  HostStatus status = ParseArgs(args, false, true, &parsed);
-  if (!status.ok()) return CommandFailed("gallery", status.message());
-  if (LowerExtension(parsed.output) != ".png")
-    return CommandFailed("gallery", "cannot write '" + parsed.output + "': the gallery is a PNG picture (name it FILE.png)");
-  status = CheckOutputWritable(parsed.output);
+  int exitStatus = 0;
+  if (!ReadArgs(GallerySpec(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
 
   PovSceneSettings settings;
@@ -208,5 +208,23 @@ int GalleryCommand(const std::vector<std::string>& args) {
   status = RenderDomes(domes, settings, parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
   std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
+  return 0;
+}
+
+int RecordCommand(const std::vector<std::string>& args) {
+  DomeCommandArgs parsed;
+  int exitStatus = 0;
+  if (!ReadArgs(RecordSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  MadeDome made;
+  // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
+  status = MakeAndBuild(*session, parsed.options, &made);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  const std::string bytes(made.record.begin(), made.record.end());
+  status = WriteFileAtomically(parsed.output, bytes);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  std::printf("wrote %s (%d bytes): %s\n", parsed.output.c_str(), int(bytes.size()), made.line.c_str());
   return 0;
 }

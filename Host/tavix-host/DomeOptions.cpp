@@ -1,11 +1,11 @@
 #include "Host/tavix-host/DomeOptions.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "Host/tavix-host/DomeLimits.h"
 #include "Host/tavix-host/FileOps.h"
 
 namespace {
@@ -14,21 +14,6 @@ namespace {
 constexpr size_t kPointsAt = 1, kPlatonicAt = 9, kDivisionAt = 17, kScaleXAt = 25, kScaleYAt = 33,
                  kScaleZAt = 41, kRandAt = 49;
 constexpr double kRandomDome = 99.0;
-
-bool ParseNumber(const std::string& text, double* value) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  // Infinities and NaN are not numbers a person means; a stored record can still carry them.
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 void PutDouble(DomeRecord* record, size_t at, double value) {
   uint64_t bits;
@@ -44,104 +29,64 @@ const std::vector<std::string>& SolidOptionNames() {
   return names;
 }
 
-DomeOptionParse ParseDomeOption(const std::vector<std::string>& args, size_t* index, DomeOptions* options,
-                                std::string* message) {
-  const std::string& option = args[*index];
-  const auto fail = [&](const std::string& text) {
-    *message = text;
-    return DomeOptionParse::Error;
-  };
-  const auto value = [&](std::string* out) {
-    if (*index + 1 >= args.size()) return false;
-    *out = args[*index + 1];
-    return true;
-  };
-
-  // --solid, --random and --platonic all choose the same parameter; only one of them may be given.
-  static const char* const kPlatonicOptions = "--solid, --random or --platonic";
-  std::optional<double>* number = nullptr;
-  if (option == "--points") number = &options->points;
-  else if (option == "--division") number = &options->division;
-  else if (option == "--rand") number = &options->rand;
-  else if (option == "--platonic") number = &options->platonic;
-
-  if (option == "--random") {
-    if (options->platonic) return fail(std::string("give only one of ") + kPlatonicOptions);
-    options->platonic = kRandomDome;
-    *index += 1;
-    return DomeOptionParse::Parsed;
-  }
-  if (number || option == "--solid" || option == "--scale" || option == "--record" || option == "--module") {
-    std::string text;
-    if (!value(&text)) return fail(option + " needs a value");
-    if (number) {
-      if (*number) {
-        return fail(option == "--platonic" ? std::string("give only one of ") + kPlatonicOptions
-                                           : option + " is given twice");
-      }
-      double v;
-      if (!ParseNumber(text, &v)) return fail(option + ": '" + text + "' is not a number");
-      *number = v;
-    } else if (option == "--solid") {
-      if (options->platonic) return fail(std::string("give only one of ") + kPlatonicOptions);
-      const std::vector<std::string>& names = SolidOptionNames();
-      size_t i = 0;
-      while (i < names.size() && names[i] != Lower(text)) ++i;
-      if (i == names.size()) {
-        std::string list;
-        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-        return fail("--solid: unknown solid '" + text + "' (choose " + list + ")");
-      }
-      options->platonic = static_cast<double>(i);
-    } else if (option == "--scale") {
-      if (options->scaleX) return fail("--scale is given twice");
-      std::vector<std::string> parts;
-      size_t from = 0;
-      for (size_t comma; (comma = text.find(',', from)) != std::string::npos; from = comma + 1)
-        parts.push_back(text.substr(from, comma - from));
-      parts.push_back(text.substr(from));
-      double xyz[3];
-      if (parts.size() != 1 && parts.size() != 3)
-        return fail("--scale: '" + text + "' is not S or X,Y,Z");
-      for (size_t i = 0; i < parts.size(); ++i) {
-        if (!ParseNumber(parts[i], &xyz[i])) return fail("--scale: '" + parts[i] + "' is not a number");
-      }
-      if (parts.size() == 1) xyz[1] = xyz[2] = xyz[0];
-      options->scaleX = xyz[0];
-      options->scaleY = xyz[1];
-      options->scaleZ = xyz[2];
-    } else {
-      std::optional<std::string>& path = option == "--record" ? options->recordFile : options->modulePath;
-      if (path) return fail(option + " is given twice");
-      if (text.empty()) return fail(option + " needs a file name");
-      path = text;
-    }
-    *index += 2;
-    return DomeOptionParse::Parsed;
-  }
-  return DomeOptionParse::NotDomeOption;
+const OptionGroup& DomeOptionGroup() {
+  static const OptionGroup group = {
+      "dome options (only what you give changes the module's defaults)",
+      {
+          ChoiceOption("--solid", "NAME", SolidOptionNames(), "a geodesic dome on this base solid: {range}")
+              .Exclusive("solid"),
+          FlagOption("--random", "a random dome (points repelled on a sphere, covered by their hull)")
+              .Exclusive("solid"),
+          DoubleOption("--platonic", "V", -HUGE_VAL, HUGE_VAL,
+                       "the raw base-solid value, stored as given and not checked: 0 to 5 a solid, 99 a random "
+                       "dome, any other value the octahedron")
+              .Exclusive("solid"),
+          IntOption("--division", "D", 0, MaxDivisionOfAnySolid(),
+                    "subdivision levels of a geodesic dome: a whole number from {range}. The module builds at "
+                    "most " +
+                        std::to_string(MaxMeshTriangles()) + " triangles, which is division " +
+                        DivisionLimitsText() + " (the dialog allows 0 to 4)"),
+          IntOption("--points", "N", 4, MaxRandomPoints(),
+                    "points of a random dome: a whole number from {range}, the most the module builds (fewer than "
+                    "4 make no closed hull; the dialog allows 4 to 99)"),
+          DoubleOption("--rand", "R", 0, HUGE_VAL,
+                       "shortens a random dome's relaxation: {range}, 0 the longest (the dialog allows 0 to 20)"),
+          DoublesOption("--scale", "S|X,Y,Z", -HUGE_VAL, HUGE_VAL,
+                        "scales the dome by S, or by X, Y and Z along the axes: {range}. An odd number of "
+                        "negative factors mirrors the dome; the host then reverses each triangle's corners, so "
+                        "that the files it writes still face outward")
+              .Counts({1, 3})
+              .NonZero(),
+          PathOption("--record", "FILE",
+                     "start from a stored 57-byte dome record (tavix-host record writes one) instead of the "
+                     "module's defaults; its values are used as stored, not checked"),
+      }};
+  return group;
 }
 
-HostStatus ParseDomeOptions(const std::vector<std::string>& args, DomeOptions* options,
-                            std::vector<std::string>* rest) {
-  *options = DomeOptions();
-  if (rest) rest->clear();
-  for (size_t i = 0; i < args.size();) {
-    std::string message;
-    switch (ParseDomeOption(args, &i, options, &message)) {
-      case DomeOptionParse::Parsed: break;
-      case DomeOptionParse::Error: *options = DomeOptions(); return HostStatus::Fail(message);
-      case DomeOptionParse::NotDomeOption:
-        if (!rest) {
-          *options = DomeOptions();
-          return HostStatus::Fail(args[i].rfind("-", 0) == 0 ? "unknown option '" + args[i] + "'"
-                                                             : "unexpected argument '" + args[i] + "'");
-        }
-        rest->push_back(args[i++]);
-        break;
-    }
+const OptionGroup& ModuleOptionGroup() {
+  static const OptionGroup group = {
+      "module", {PathOption("--module", "PATH", "the module to load (default: the one beside tavix-host)")}};
+  return group;
+}
+
+DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {
+  DomeOptions options;
+  if (const OptionValue* solid = parsed.Find("--solid")) options.platonic = double(solid->choice);
+  if (parsed.Has("--random")) options.platonic = kRandomDome;
+  if (parsed.Has("--platonic")) options.platonic = parsed.Number("--platonic");
+  options.division = parsed.Number("--division");
+  options.points = parsed.Number("--points");
+  options.rand = parsed.Number("--rand");
+  if (const OptionValue* scale = parsed.Find("--scale")) {
+    const std::vector<double>& s = scale->numbers;
+    options.scaleX = s[0];
+    options.scaleY = s.size() == 3 ? s[1] : s[0];
+    options.scaleZ = s.size() == 3 ? s[2] : s[0];
   }
-  return HostStatus::Ok();
+  options.recordFile = parsed.Text("--record");
+  options.modulePath = parsed.Text("--module");
+  return options;
 }
 
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record) {

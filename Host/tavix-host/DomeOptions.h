@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Host/tavix-host/HostStatus.h"
+#include "Host/tavix-host/OptionTable.h"
 #include "PluginSDK/HostLayouts.h"
 
 using DomeRecord = std::array<uint8_t, kDomeRecordSize>;
@@ -22,17 +23,15 @@ struct DomeOptions {
 // The six base solids by their command-line names, in platonic order (0 to 5).
 const std::vector<std::string>& SolidOptionNames();
 
-enum class DomeOptionParse { NotDomeOption, Parsed, Error };
+// The options that describe a dome, for every command that makes one, with their real ranges: the
+// friendly options (--solid, --random, --division, --points, --rand, --scale) refuse what the module
+// would silently reinterpret or refuse; --platonic and --record are the raw paths, used as given.
+const OptionGroup& DomeOptionGroup();
+// --module PATH, for every command that loads the module.
+const OptionGroup& ModuleOptionGroup();
 
-// Looks at args[*index]: a dome option (with its value) is stored in options and *index moves past
-// it; anything else is left for the caller. Error sets message to one line naming the problem.
-DomeOptionParse ParseDomeOption(const std::vector<std::string>& args, size_t* index, DomeOptions* options,
-                                std::string* message);
-
-// Parses a whole argument list of dome options. Arguments that are not dome options go to rest in
-// their order when rest is given, and are an error ("unknown option") when it is not.
-HostStatus ParseDomeOptions(const std::vector<std::string>& args, DomeOptions* options,
-                            std::vector<std::string>* rest = nullptr);
+// The dome options (and --module) that parsed holds; what was not given stays empty.
+DomeOptions DomeOptionsFrom(const ParsedArgs& parsed);
 
 // Writes the given fields into record (little-endian IEEE doubles at their offsets) and leaves
 // every other byte as it was.

@@ -81,8 +81,8 @@ HostStatus HostSession::CheckScene(const std::vector<SceneDome>& domes, const st
   for (size_t i = 0; i < domes.size(); ++i) {
     const std::string which = "'" + fileName + "': dome " + std::to_string(i + 1);
     if (domes[i].typeName != type)
-      return HostStatus::Fail(which + " is of type '" + domes[i].typeName + "', which this module (type '" + type +
-                              "') does not make");
+      return HostStatus::Fail(which + " is of type '" + EscapedText(domes[i].typeName) + "', which this module (type '" +
+                              EscapedText(type) + "') does not make");
     if (domes[i].record.size() != kDomeRecordSize)
       return HostStatus::Fail(which + " has a record of " + std::to_string(domes[i].record.size()) +
                               " bytes, the module's has " + std::to_string(kDomeRecordSize));

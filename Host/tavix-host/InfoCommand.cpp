@@ -4,17 +4,24 @@
 
 #include "Host/HostKit/PluginHost.h"
 #include "Host/tavix-host/CommandSupport.h"
+#include "Host/tavix-host/DomeOptions.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/HostSession.h"
 #include "Host/tavix-host/ObjectNames.h"
 
 namespace {
 
-const char kInfoUsage[] =
-    "usage: tavix-host info [--module PATH]\n"
-    "\n"
-    "Loads the module (by default the one beside tavix-host), prints its information record, binds\n"
-    "each interface to a table of its kind and shows the object type that the factory describes.\n";
+const CommandSpec& InfoSpec() {
+  static const CommandSpec spec = {
+      "info",
+      "[--module PATH]",
+      "Loads the module (by default the one beside tavix-host), prints its information record, binds\n"
+      "each interface to a table of its kind and shows the object type that the factory describes.\n",
+      {},
+      {ModuleOptionGroup()},
+      ""};
+  return spec;
+}
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -26,21 +33,11 @@ const char* KindName(int32_t kind) {
 }  // namespace
 
 int InfoCommand(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::fputs(kInfoUsage, stdout);
-    return 0;
-  }
-  std::optional<std::string> modulePath;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--module") {
-      if (i + 1 >= args.size()) return CommandFailed("info", "--module needs a value");
-      modulePath = args[++i];
-    } else {
-      return CommandFailed("info", "unknown option '" + args[i] + "'");
-    }
-  }
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(InfoSpec(), args, &parsed, &exitStatus)) return exitStatus;
   std::unique_ptr<HostSession> session;
-  const HostStatus opened = HostSession::Open(modulePath, &session);
+  const HostStatus opened = HostSession::Open(parsed.Text("--module"), &session);
   if (!opened.ok()) return CommandFailed("info", opened.message());
   PluginHost* host = &session->Host();
   const std::string& path = session->ModulePath();

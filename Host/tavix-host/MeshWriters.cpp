@@ -48,14 +48,52 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-std::optional<MeshFormat> MeshFormatFromPath(const std::string& path) {
+const std::vector<MeshFormatInfo>& MeshFormats() {
+  static const std::vector<MeshFormatInfo> formats = {
+      {MeshFormat::Obj, ".obj", "Wavefront OBJ text, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string&) { return MeshToObj(mesh); }},
+      {MeshFormat::Ply, ".ply", "binary PLY with double coordinates",
+       [](const CollectedMesh& mesh, const std::string&) { return MeshToPly(mesh); }},
+      {MeshFormat::Off, ".off", "OFF text, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string&) { return MeshToOff(mesh); }},
+      {MeshFormat::Stl, ".stl", "binary STL (coordinates become floats)",
+       [](const CollectedMesh& mesh, const std::string&) { return MeshToStl(mesh); }},
+      {MeshFormat::Pov, ".pov", "a POV-Ray mesh2 holding the module's own print output, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string& printOutput) { return MeshToPovMesh2(mesh, printOutput); }},
+  };
+  return formats;
+}
+
+std::vector<std::string> MeshExtensions() {
+  std::vector<std::string> extensions;
+  for (const MeshFormatInfo& info : MeshFormats()) extensions.push_back(info.extension);
+  return extensions;
+}
+
+namespace {
+
+const MeshFormatInfo* FormatInfoOfPath(const std::string& path) {
   const std::string ext = LowerExtension(path);
-  if (ext == ".obj") return MeshFormat::Obj;
-  if (ext == ".ply") return MeshFormat::Ply;
-  if (ext == ".off") return MeshFormat::Off;
-  if (ext == ".stl") return MeshFormat::Stl;
-  if (ext == ".pov") return MeshFormat::Pov;
-  return std::nullopt;
+  for (const MeshFormatInfo& info : MeshFormats())
+    if (ext == info.extension) return &info;
+  return nullptr;
+}
+
+// ".obj, .ply, .off, .stl or .pov"
+std::string ExtensionList() {
+  const std::vector<std::string> extensions = MeshExtensions();
+  std::string list;
+  for (size_t i = 0; i < extensions.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
+  return list;
+}
+
+}  // namespace
+
+std::optional<MeshFormat> MeshFormatFromPath(const std::string& path) {
+  const MeshFormatInfo* info = FormatInfoOfPath(path);
+  if (!info) return std::nullopt;
+  return info->format;
 }
 
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format) {
@@ -176,23 +214,15 @@ std::string MeshToPovMesh2(const CollectedMesh& mesh, const std::string& printOu
 
 HostStatus WriteMeshFile(const std::string& path, const CollectedMesh& mesh,
                          const std::string& printOutput, FileOps& ops) {
-  const std::optional<MeshFormat> format = MeshFormatFromPath(path);
-  if (!format) {
+  const MeshFormatInfo* info = FormatInfoOfPath(path);
+  if (!info) {
     const std::string ext = LowerExtension(path);
     return HostStatus::Fail("cannot write '" + path + "': " +
                             (ext.empty() ? std::string("the file name has no extension")
                                          : "unknown mesh format '" + ext + "'") +
-                            " (use .obj, .ply, .off, .stl or .pov)");
+                            " (use " + ExtensionList() + ")");
   }
-  const HostStatus writable = CheckMeshWritable(mesh, *format);
+  const HostStatus writable = CheckMeshWritable(mesh, info->format);
   if (!writable.ok()) return HostStatus::Fail("cannot write '" + path + "': " + writable.message());
-  std::string bytes;
-  switch (*format) {
-    case MeshFormat::Obj: bytes = MeshToObj(mesh); break;
-    case MeshFormat::Ply: bytes = MeshToPly(mesh); break;
-    case MeshFormat::Off: bytes = MeshToOff(mesh); break;
-    case MeshFormat::Stl: bytes = MeshToStl(mesh); break;
-    case MeshFormat::Pov: bytes = MeshToPovMesh2(mesh, printOutput); break;
-  }
-  return WriteFileAtomically(path, bytes, ops);
+  return WriteFileAtomically(path, info->write(mesh, printOutput), ops);
 }

@@ -4,12 +4,27 @@
 // them back gives the same doubles.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/HostKit/MeshCollector.h"
 
 enum class MeshFormat { Obj, Ply, Off, Stl, Pov };
+
+// One row per format the host writes: it serves the commands' parsing of -o, their help and
+// WriteMeshFile. A new format is one more row (and its writer).
+struct MeshFormatInfo {
+  MeshFormat format;
+  const char* extension;  // lower case, with its dot
+  const char* help;       // one line for the help texts
+  // The file's bytes for a mesh that CheckMeshWritable accepts; printOutput is the module's own
+  // print output for the dome, which only some formats hold.
+  std::string (*write)(const CollectedMesh& mesh, const std::string& printOutput);
+};
+const std::vector<MeshFormatInfo>& MeshFormats();
+// The extensions in table order: {".obj", ".ply", ...}.
+std::vector<std::string> MeshExtensions();
 
 // The format that a file name's extension asks for (case is ignored), or nothing.
 std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
@@ -29,7 +44,7 @@ std::string MeshToStl(const CollectedMesh& mesh);  // binary; coordinates become
 std::string MeshToPovMesh2(const CollectedMesh& mesh, const std::string& printOutput,
                            const std::string& modifiers = std::string());
 
-// Writes the mesh in the format of path's extension (.obj, .ply, .off, .stl, .pov), through a
+// Writes the mesh in the format of path's extension (one of MeshFormats()), through a
 // temporary file, so that a failed write leaves path as it was. printOutput is used by .pov only.
 HostStatus WriteMeshFile(const std::string& path, const CollectedMesh& mesh,
                          const std::string& printOutput, FileOps& ops = FileOps::System());

@@ -7,6 +7,7 @@
 
 #include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/TextCollector.h"
+#include "Host/tavix-host/DomeLimits.h"
 #include "Host/tavix-host/DomeOptions.h"
 #include "Host/tavix-host/SceneFile.h"
 
@@ -24,6 +25,8 @@ std::string Number(double v) {
   return buffer;
 }
 
+std::string RefusalReason(const DomeValues& v) { return DomeRefusalReason(v.platonic, v.division, v.points, v.rand); }
+
 }  // namespace
 
 DomeValues DomeValuesOf(const std::vector<uint8_t>& record) {
@@ -40,8 +43,9 @@ DomeValues DomeValuesOf(const std::vector<uint8_t>& record) {
 std::string DescribeDome(const DomeValues& v) {
   const std::vector<std::string>& names = SolidOptionNames();
   const bool named = v.platonic >= 0 && v.platonic < double(names.size()) && v.platonic == std::floor(v.platonic);
-  const std::string solid =
-      v.platonic == 99.0 ? "random dome" : named ? names[size_t(v.platonic)] : "platonic " + Number(v.platonic);
+  // A random dome has no division: the module does not read it.
+  if (v.platonic == 99.0) return "random dome";
+  const std::string solid = named ? names[size_t(v.platonic)] : "platonic " + Number(v.platonic);
   return solid + ", division " + Number(v.division);
 }
 
@@ -86,8 +90,12 @@ HostStatus ModuleDome::Build(CollectedMesh* mesh, double* milliseconds) {
   const int32_t result = m_factory.buildMesh(m_handle, 0, collector.Table());
   const auto end = std::chrono::steady_clock::now();
   if (milliseconds) *milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-  if (collector.Calls().empty())
-    return HostStatus::Fail("the module built no mesh for these parameters (it refused them)");
+  if (collector.Calls().empty()) {
+    std::vector<uint8_t> record;
+    const std::string reason = Save(&record).ok() ? RefusalReason(DomeValuesOf(record)) : std::string();
+    return HostStatus::Fail("the module built no mesh: " +
+                            (reason.empty() ? std::string("it refused these parameters") : reason));
+  }
   if (!collector.WellFormed())
     return HostStatus::Fail("the module handed over its mesh out of order (result " + std::to_string(result) + ")");
   if (collector.Mesh().triangles.empty())

@@ -16,8 +16,8 @@ struct DomeValues {
 };
 // Reads a record of kDomeRecordSize bytes.
 DomeValues DomeValuesOf(const std::vector<uint8_t>& record);
-// "icosahedron, division 2", "random dome, division 2", or "platonic 7, division 2" for a value
-// that names no base solid.
+// "icosahedron, division 2", "random dome" (whose division the module does not read), or
+// "platonic 7, division 2" for a value that names no base solid.
 std::string DescribeDome(const DomeValues& values);
 
 class ModuleDome {
@@ -35,7 +35,8 @@ class ModuleDome {
   // Hands a stored record to the module's load request; refused unless the module read all of it.
   HostStatus Load(const std::vector<uint8_t>& record);
   // The module's mesh of the dome. A build that the module refuses (it hands over no mesh) or a
-  // mesh handed over out of order is an error, never an empty mesh.
+  // mesh handed over out of order is an error, never an empty mesh; a refusal names the module's
+  // limit that the dome passes, where one does.
   HostStatus Build(CollectedMesh* mesh, double* milliseconds = nullptr);
   // What the module prints for the dome into a POV-Ray scene.
   std::string PrintPOV();

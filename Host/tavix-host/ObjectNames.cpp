@@ -47,3 +47,21 @@ std::string ObjectName(const std::string& mask, const std::string& typeName, int
   }
   return Printable((typeName.empty() ? std::string("Object") : typeName) + std::to_string(number));
 }
+
+std::string EscapedText(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}

@@ -11,3 +11,8 @@ bool IsSafeNameMask(const std::string& mask);
 // mask filled with number when it is safe, else typeName followed by the number ("Tavix7").
 // Control characters of the module's text come out as '?'.
 std::string ObjectName(const std::string& mask, const std::string& typeName, int number);
+
+// text as it may be printed to a terminal: printable ASCII as it is, a backslash doubled, every other
+// byte (control characters, DEL and every byte of a non-ASCII character) as \xNN. For names read
+// from files, which may hold anything.
+std::string EscapedText(const std::string& text);

@@ -1,5 +1,7 @@
 // tavix-host scene add, list and export: the host's own file of domes, each kept as the record the
 // module wrote and made again through the module's load request.
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -7,21 +9,63 @@
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/ObjectNames.h"
 #include "Host/tavix-host/SceneFile.h"
 
 namespace {
 
-const char kSceneUsage[] =
-    "usage: tavix-host scene add SCENE [dome options]\n"
-    "       tavix-host scene list SCENE [--module PATH]\n"
-    "       tavix-host scene export SCENE -o FILE.pov|FILE.png [--size WxH] [--module PATH]\n"
-    "\n"
-    "A scene file of domes, each stored as the record the module writes for it.\n"
-    "  add     makes a dome through the module and adds it (creates SCENE when it does not exist)\n"
-    "  list    each dome's name (from the object type's name mask) with its points and triangles\n"
-    "  export  all domes side by side, as a POV-Ray scene or rendered to a PNG (640x480 unless\n"
-    "          --size is given)\n"
-    "\n";
+const CommandSpec& AddSpec() {
+  static const CommandSpec spec = {
+      "scene add",
+      "[dome options]",
+      "Makes a dome through the module and adds it to the scene file SCENE (made when it does not\n"
+      "exist). A dome the module builds no mesh for is refused.\n",
+      {"SCENE"},
+      {DomeOptionGroup(), ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& ListSpec() {
+  static const CommandSpec spec = {
+      "scene list",
+      "[--module PATH]",
+      "Lists each dome of SCENE: its name (from the object type's name mask), its points and triangles.\n",
+      {"SCENE"},
+      {ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& ExportSpec() {
+  static const CommandSpec spec = {
+      "scene export",
+      "-o FILE.pov|FILE.png [--size WxH] [--module PATH]",
+      "Puts all domes of SCENE side by side, as a POV-Ray scene or rendered to a PNG.\n",
+      {"SCENE"},
+      {{"output",
+        {PathOption("--output", "FILE", "the POV-Ray scene or the picture: {range}")
+             .Extensions({".pov", ".png"})
+             .Alias("-o")
+             .Required(),
+         PictureSizeOption("640x480")}},
+       ModuleOptionGroup()},
+      ""};
+  return spec;
+}
+
+const CommandSpec& RemoveSpec() {
+  static const CommandSpec spec = {
+      "scene remove",
+      "[--module PATH]",
+      "Takes one dome out of SCENE, by its name as scene list shows it (Tavix002) or by its number\n"
+      "there (2), whatever the dome holds. The domes after it move up by one, and their names with\n"
+      "them. The file is replaced in one step, as add replaces it.\n",
+      {"SCENE", "NAME|NUMBER"},
+      {ModuleOptionGroup()},
+      ""};
+  return spec;
+}
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -60,10 +104,8 @@ std::string Counts(const CollectedMesh& mesh) {
   return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
 }
 
-int Add(const std::string& path, const std::vector<std::string>& args) {
-  DomeOptions options;
-  HostStatus status = ParseDomeOptions(args, &options);
-  if (!status.ok()) return CommandFailed("scene add", status.message());
+int Add(const std::string& path, const DomeOptions& options) {
+  HostStatus status = HostStatus::Ok();
   std::vector<SceneDome> domes;
   if (Exists(path)) {
     status = LoadSceneFile(path, &domes);
@@ -92,42 +134,78 @@ int Add(const std::string& path, const std::vector<std::string>& args) {
   return 0;
 }
 
-// --module PATH and, for export, -o FILE and --size WxH.
-HostStatus ParseSceneArgs(const std::vector<std::string>& args, bool exporting, std::optional<std::string>* module,
-                          std::string* output, int* width, int* height) {
-  bool sizeGiven = false;
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string& arg = args[i];
-    const bool known = arg == "--module" || (exporting && (arg == "-o" || arg == "--output" || arg == "--size"));
-    if (!known)
-      return HostStatus::Fail(arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'");
-    if (i + 1 >= args.size() || args[i + 1].empty()) return HostStatus::Fail(arg + " needs a value");
-    const std::string& value = args[i + 1];
-    if (arg == "--module") {
-      if (*module) return HostStatus::Fail("--module is given twice");
-      *module = value;
-    } else if (arg == "--size") {
-      if (sizeGiven) return HostStatus::Fail("--size is given twice");
-      sizeGiven = true;
-      const HostStatus size = ParsePictureSize(value, width, height);
-      if (!size.ok()) return size;
-    } else {
-      if (!output->empty()) return HostStatus::Fail(arg + " is given twice");
-      *output = value;
+// The dome of a scene that `which` names: its number as scene list shows it (from 1), or the name
+// the object type's mask gives that number.
+HostStatus FindDome(HostSession& session, const std::vector<SceneDome>& domes, const std::string& path,
+                    const std::string& which, size_t* index) {
+  const std::string held = domes.empty() ? "it holds no domes"
+                           : domes.size() == 1
+                               ? "it holds 1 dome, " + session.ObjectName(1)
+                               : "it holds " + std::to_string(domes.size()) + " domes, " + session.ObjectName(1) +
+                                     " to " + session.ObjectName(int(domes.size()));
+  if (which.find_first_not_of("0123456789") == std::string::npos) {
+    const size_t digits = which.find_first_not_of('0');
+    const std::string number = digits == std::string::npos ? "0" : which.substr(digits);
+    if (number == "0" || number.size() > 9 || std::stoul(number) > domes.size())
+      return HostStatus::Fail("'" + path + "' has no dome " + number + " (" + held + ")");
+    *index = std::stoul(number) - 1;
+    return HostStatus::Ok();
+  }
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (size_t i = 0; i < domes.size(); ++i) {
+    if (lower(session.ObjectName(int(i) + 1)) == lower(which)) {
+      *index = i;
+      return HostStatus::Ok();
     }
   }
-  if (exporting && output->empty()) return HostStatus::Fail("give the output file with -o FILE.pov or -o FILE.png");
+  return HostStatus::Fail("'" + path + "' has no dome named '" + EscapedText(which) + "' (" + held + ")");
+}
+
+// The scene at path without the dome that `which` names, saved in its place. The reading, the change
+// and the saving are this one function, as for Add.
+HostStatus RemoveFromScene(HostSession& session, const std::string& path, const std::string& which,
+                           std::string* removedName, SceneDome* removed, size_t* left) {
+  std::vector<SceneDome> domes;
+  HostStatus status = LoadSceneFile(path, &domes);
+  if (!status.ok()) return status;
+  size_t index = 0;
+  status = FindDome(session, domes, path, which, &index);
+  if (!status.ok()) return status;
+  *removedName = session.ObjectName(int(index) + 1);
+  *removed = domes[index];
+  domes.erase(domes.begin() + std::ptrdiff_t(index));
+  status = SaveSceneFile(path, domes);
+  if (!status.ok()) return status;
+  *left = domes.size();
   return HostStatus::Ok();
 }
 
-int List(const std::string& path, const std::vector<std::string>& args) {
-  std::optional<std::string> module;
-  std::string output;
-  int width = 0, height = 0;
-  HostStatus status = ParseSceneArgs(args, false, &module, &output, &width, &height);
-  if (!status.ok()) return CommandFailed("scene list", status.message());
+int Remove(const std::string& path, const std::string& which, const std::optional<std::string>& module) {
   std::unique_ptr<HostSession> session;
-  status = HostSession::Open(module, &session);
+  HostStatus status = HostSession::Open(module, &session);
+  if (!status.ok()) return CommandFailed("scene remove", status.message());
+  std::string name;
+  SceneDome removed;
+  size_t left = 0;
+  status = RemoveFromScene(*session, path, which, &name, &removed, &left);
+  if (!status.ok()) return CommandFailed("scene remove", status.message());
+  // Any dome can be taken out, also one this module would not make: it is described as far as it can be.
+  const std::string what = removed.typeName != session->TypeName()
+                               ? "of type '" + EscapedText(removed.typeName) + "'"
+                           : removed.record.size() == kDomeRecordSize
+                               ? DescribeDome(DomeValuesOf(removed.record))
+                               : "a record of " + std::to_string(removed.record.size()) + " bytes";
+  std::printf("%s: removed %s (%s); %d dome%s left\n", path.c_str(), name.c_str(), what.c_str(), int(left),
+              left == 1 ? "" : "s");
+  return 0;
+}
+
+int List(const std::string& path, const std::optional<std::string>& module) {
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(module, &session);
   if (!status.ok()) return CommandFailed("scene list", status.message());
   std::vector<LoadedDome> domes;
   status = LoadScene(*session, path, &domes);
@@ -142,16 +220,10 @@ int List(const std::string& path, const std::vector<std::string>& args) {
   return 0;
 }
 
-int Export(const std::string& path, const std::vector<std::string>& args) {
-  std::optional<std::string> module;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-  HostStatus status = ParseSceneArgs(args, true, &module, &output, &width, &height);
-  if (!status.ok()) return CommandFailed("scene export", status.message());
+int Export(const std::string& path, const std::optional<std::string>& module, const std::string& output, int width,
+           int height) {
   const std::string ext = LowerExtension(output);
-  if (ext != ".pov" && ext != ".png")
-    return CommandFailed("scene export", "cannot write '" + output + "': export writes FILE.pov or FILE.png");
-  status = CheckOutputWritable(output);
+  HostStatus status = CheckOutputWritable(output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(module, &session);
@@ -184,20 +256,32 @@ int Export(const std::string& path, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int SceneCommand(const std::vector<std::string>& args) {
-  if (args.empty()) return CommandFailed("scene", "give a scene command: add, list or export (see tavix-host scene --help)");
-  if (WantsHelp(args)) {
-    std::fputs(kSceneUsage, stdout);
-    std::fputs(kDomeOptionsHelp, stdout);
-    return 0;
-  }
-  const std::string& sub = args[0];
-  if (sub != "add" && sub != "list" && sub != "export")
-    return CommandFailed("scene", "unknown scene command '" + sub + "' (add, list or export)");
-  if (args.size() < 2 || args[1].empty() || args[1].rfind("-", 0) == 0)
-    return CommandFailed("scene " + sub, "give the scene file first: tavix-host scene " + sub + " SCENE ...");
-  const std::vector<std::string> rest(args.begin() + 2, args.end());
-  if (sub == "add") return Add(args[1], rest);
-  if (sub == "list") return List(args[1], rest);
-  return Export(args[1], rest);
+int SceneAddCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(AddSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  return Add(parsed.Positionals()[0], DomeOptionsFrom(parsed));
+}
+
+int SceneListCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(ListSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  return List(parsed.Positionals()[0], parsed.Text("--module"));
+}
+
+int SceneExportCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(ExportSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+  PictureSizeFrom(parsed, &width, &height);
+  return Export(parsed.Positionals()[0], parsed.Text("--module"), *parsed.Text("--output"), width, height);
+}
+
+int SceneRemoveCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(RemoveSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  return Remove(parsed.Positionals()[0], parsed.Positionals()[1], parsed.Text("--module"));
 }

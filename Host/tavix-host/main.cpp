@@ -1,45 +1,107 @@
 // tavix-host: the reference host. It loads the dome module, and reaches it only through the module's
 // two exports and the tables they fill, as a modelling program does.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
+#include "Host/tavix-host/ObjectNames.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: tavix-host <command> [options]\n"
-    "\n"
-    "commands:\n"
-    "  info      the module's information record, its interfaces and its object type\n"
-    "  mesh      make a dome and write its mesh (.obj, .ply, .off, .stl, .pov)\n"
-    "  render    make a dome and render it to a PNG with povray\n"
-    "  gallery   one picture of every base solid at divisions 0 to 4 and some random domes\n"
-    "  scene     a scene file of domes: scene add, scene list, scene export\n"
-    "  dialog    the module's parameter dialog in a host window, with a dome bound\n"
-    "\n"
-    "tavix-host <command> --help describes a command and its options.\n";
+struct CommandEntry {
+  const char* name;  // one word, or a group and a word: "scene add"
+  const char* summary;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// Every command, in the order the help lists them. A new command is one more row.
+const CommandEntry kCommands[] = {
+    {"info", "the module's information record, its interfaces and its object type", InfoCommand},
+    {"mesh", "make a dome and write its mesh (the format from the file's extension)", MeshCommand},
+    {"render", "make a dome and render it to a PNG with povray", RenderCommand},
+    {"gallery", "one picture of every base solid at divisions 0 to 4 and some random domes", GalleryCommand},
+    {"record", "make a dome and write the 57-byte record the module saves for it", RecordCommand},
+    {"scene add", "add a dome to a scene file (made when missing)", SceneAddCommand},
+    {"scene list", "each dome of a scene file with its name, points and triangles", SceneListCommand},
+    {"scene export", "all domes of a scene side by side, as a POV-Ray scene or a PNG", SceneExportCommand},
+    {"scene remove", "take a dome out of a scene file by its name or number", SceneRemoveCommand},
+    {"dialog", "the module's parameter dialog in a host window, with a dome bound", DialogCommand},
+};
+
+std::string Group(const std::string& name) {
+  const size_t space = name.find(' ');
+  return space == std::string::npos ? std::string() : name.substr(0, space);
+}
+
+// The commands of a group ("scene"), or every command.
+std::string CommandList(const std::string& group) {
+  std::string out;
+  for (const CommandEntry& entry : kCommands) {
+    if (!group.empty() && Group(entry.name) != group) continue;
+    std::string name = entry.name;
+    name.resize(14, ' ');
+    out += "  " + name + entry.summary + "\n";
+  }
+  return out;
+}
+
+std::string Usage(const std::string& group) {
+  const std::string prefix = group.empty() ? "" : group + " ";
+  return "usage: tavix-host " + prefix + "<command> [arguments]\n\ncommands:\n" + CommandList(group) +
+         "\ntavix-host " + prefix + "<command> --help (or tavix-host help " + prefix +
+         "<command>) describes a command and its options.\n" +
+         (group.empty() ? "\n" + std::string(kExitStatusHelp) : std::string());
+}
+
+int Dispatch(const std::vector<std::string>& args) {
+  if (args.empty()) return UsageFailed("", "give a command (tavix-host --help lists them)");
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    // "help mesh" is "mesh --help".
+    if (first == "help" && args.size() > 1) {
+      std::vector<std::string> asked(args.begin() + 1, args.end());
+      asked.push_back("--help");
+      return Dispatch(asked);
+    }
+    std::fputs(Usage("").c_str(), stdout);
+    return kExitSuccess;
+  }
+  bool isGroup = false;
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name == first) return entry.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    isGroup = isGroup || Group(entry.name) == first;
+  }
+  if (!isGroup) return UsageFailed("", "unknown command '" + first + "' (tavix-host --help lists the commands)");
+  if (args.size() < 2)
+    return UsageFailed(first, "give a " + first + " command (tavix-host " + first + " --help lists them)");
+  if (args[1] == "--help" || args[1] == "-h") {
+    std::fputs(Usage(first).c_str(), stdout);
+    return kExitSuccess;
+  }
+  const std::string name = first + " " + args[1];
+  for (const CommandEntry& entry : kCommands)
+    if (entry.name == name) return entry.run(std::vector<std::string>(args.begin() + 2, args.end()));
+  return UsageFailed("", "unknown command '" + name + "' (tavix-host " + first + " --help lists them)");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("tavix-host: give a command (tavix-host --help lists them)\n", stderr);
-    return 2;
+  // Whatever a command lets escape is still one line and the documented status, never an abort.
+  try {
+    const int status = Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    std::fflush(stdout);
+    return status;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tavix-host: out of memory\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavix-host: internal error: %s\n", EscapedText(error.what()).c_str());
+  } catch (...) {
+    std::fputs("tavix-host: internal error\n", stderr);
   }
-  const std::string command = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (command == "info") return InfoCommand(args);
-  if (command == "mesh") return MeshCommand(args);
-  if (command == "render") return RenderCommand(args);
-  if (command == "gallery") return GalleryCommand(args);
-  if (command == "scene") return SceneCommand(args);
-  if (command == "dialog") return DialogCommand(args);
-  std::fprintf(stderr, "tavix-host: unknown command '%s' (tavix-host --help lists the commands)\n", command.c_str());
-  return 1;
+  return kExitFailure;
 }

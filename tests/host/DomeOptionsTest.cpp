@@ -2,11 +2,22 @@
 #include <gtest/gtest.h>
 
 #include "Host/tavix-host/DomeOptions.h"
+#include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {
 
 using hosttest::Bits;
+
+// The dome options as a command that takes them (and --module) reads them.
+HostStatus ParseDomeOptions(const std::vector<std::string>& args, DomeOptions* options) {
+  static const CommandSpec spec = {"test", "", "", {}, {DomeOptionGroup(), ModuleOptionGroup()}, ""};
+  ParsedArgs parsed;
+  std::string message;
+  const ParseOutcome outcome = ParseArgs(spec, args, &parsed, &message);
+  *options = DomeOptionsFrom(parsed);
+  return outcome == ParseOutcome::Run ? HostStatus::Ok() : HostStatus::Fail(message);
+}
 
 struct Expected {
   std::optional<double> points = std::nullopt, platonic = std::nullopt, division = std::nullopt,
@@ -39,14 +50,21 @@ TEST(DomeOptions, ParsesEachOptionIntoItsField) {
       {{"--solid", "Octahexacube"}, {.platonic = 5}},
       {{"--solid", "DODECAHEDRON", "--division", "3"}, {.platonic = 3, .division = 3}},
       {{"--random", "--points", "40", "--rand", "0.25"}, {.points = 40, .platonic = 99, .rand = 0.25}},
+      // The raw value goes in as given, whatever the module makes of it.
       {{"--platonic", "98.9"}, {.platonic = 98.9}},
-      {{"--division", "-1"}, {.division = -1}},
-      {{"--division", "2.9"}, {.division = 2.9}},
+      {{"--platonic", "-1e300"}, {.platonic = -1e300}},
+      // A whole number may be written with a fraction or exponent that leaves it whole.
+      {{"--division", "2.0"}, {.division = 2}},
+      {{"--points", "1e2"}, {.points = 100}},
+      {{"--division", "-0"}, {.division = 0.0}},  // stored as +0
+      {{"--division=0", "--points=4", "--rand=0"}, {.points = 4, .division = 0, .rand = 0}},
       {{"--scale", "2"}, {.scaleX = 2, .scaleY = 2, .scaleZ = 2}},
       {{"--scale", "1,-0.5,3e2"}, {.scaleX = 1, .scaleY = -0.5, .scaleZ = 300}},
-      {{"--scale", "0.1,0.2,0.3"}, {.scaleX = 0.1, .scaleY = 0.2, .scaleZ = 0.3}},
+      {{"--scale=0.1,0.2,0.3"}, {.scaleX = 0.1, .scaleY = 0.2, .scaleZ = 0.3}},
+      {{"--scale", "-1e-300"}, {.scaleX = -1e-300, .scaleY = -1e-300, .scaleZ = -1e-300}},
+      {{"--rand", "1e6"}, {.rand = 1e6}},
       {{"--record", "dome.rec", "--module", "/opt/Tavix.so"}, {.record = "dome.rec", .module = "/opt/Tavix.so"}},
-      {{"--points", "-0"}, {.points = -0.0}},
+      {{"--record=--odd.rec"}, {.record = "--odd.rec"}},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -61,29 +79,41 @@ TEST(DomeOptions, ParsesEachOptionIntoItsField) {
 TEST(DomeOptions, EachMistakeGetsOneClearLine) {
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"--colour", "red"}, "unknown option '--colour'"},
+      {{"--colour", "red"}, "unknown option '--colour' (see tavix-host test --help)"},
       {{"dome.obj"}, "unexpected argument 'dome.obj'"},
-      {{"--points"}, "--points needs a value"},
-      {{"--division", "3", "--scale"}, "--scale needs a value"},
-      {{"--points", "many"}, "--points: 'many' is not a number"},
-      {{"--points", "12x"}, "--points: '12x' is not a number"},
-      {{"--points", ""}, "--points: '' is not a number"},
-      {{"--rand", " 1"}, "--rand: ' 1' is not a number"},
-      {{"--division", "inf"}, "--division: 'inf' is not a number"},
+      {{"--points"}, "--points needs a value (N)"},
+      {{"--division", "3", "--scale"}, "--scale needs a value (S|X,Y,Z)"},
+      {{"--points", ""}, "--points needs a value (N)"},
+      {{"--points", "many"}, "--points: 'many' is not a whole number (4 to " + std::to_string(kMaxRandomPoints) + ")"},
+      {{"--points", "12x"}, "--points: '12x' is not a whole number (4 to " + std::to_string(kMaxRandomPoints) + ")"},
+      {{"--rand", " 1"}, "--rand: ' 1' is not a number (0 or more)"},
+      {{"--division", "inf"}, "--division: 'inf' is not a whole number (0 to 8)"},
       {{"--platonic", "nan"}, "--platonic: 'nan' is not a number"},
-      {{"--division", "1e999"}, "--division: '1e999' is not a number"},
-      {{"--scale", "1,2"}, "--scale: '1,2' is not S or X,Y,Z"},
-      {{"--scale", "1,,2"}, "--scale: '' is not a number"},
-      {{"--scale", "1,2,z"}, "--scale: 'z' is not a number"},
+      {{"--division", "1e999"}, "--division: '1e999' is not a whole number (0 to 8)"},
+      // What the module would silently truncate, clamp or build as a degenerate dome.
+      {{"--division", "2.9"}, "--division: '2.9' is not a whole number (0 to 8)"},
+      {{"--division", "-1"}, "--division: '-1' is out of range (0 to 8)"},
+      {{"--division", "9"}, "--division: '9' is out of range (0 to 8)"},
+      {{"--points", "15.5"}, "--points: '15.5' is not a whole number (4 to " + std::to_string(kMaxRandomPoints) + ")"},
+      {{"--points", "3"}, "--points: '3' is out of range (4 to " + std::to_string(kMaxRandomPoints) + ")"},
+      {{"--points", std::to_string(kMaxRandomPoints + 1)},
+       "--points: '" + std::to_string(kMaxRandomPoints + 1) + "' is out of range (4 to " +
+           std::to_string(kMaxRandomPoints) + ")"},
+      {{"--rand", "-0.01"}, "--rand: '-0.01' is out of range (0 or more)"},
+      {{"--scale", "0"}, "--scale: '0' is out of range (any number but 0)"},
+      {{"--scale", "1,-0,1"}, "--scale: '-0' is out of range (any number but 0)"},
+      {{"--scale", "1,2"}, "--scale: '1,2' is not 1 or 3 numbers separated by commas (S|X,Y,Z)"},
+      {{"--scale", "1,,2"}, "--scale: '' is not a number (any number but 0)"},
+      {{"--scale", "1,2,z"}, "--scale: 'z' is not a number (any number but 0)"},
       {{"--solid", "sphere"},
-       "--solid: unknown solid 'sphere' (choose tetrahedron, octahedron, icosahedron, dodecahedron, cube, "
-       "octahexacube)"},
+       "--solid: 'sphere' is not one of tetrahedron, octahedron, icosahedron, dodecahedron, cube or octahexacube"},
       {{"--solid", "cube", "--random"}, "give only one of --solid, --random or --platonic"},
       {{"--random", "--platonic", "3"}, "give only one of --solid, --random or --platonic"},
+      {{"--random=1"}, "--random takes no value"},
       {{"--division", "1", "--division", "2"}, "--division is given twice"},
-      {{"--record", ""}, "--record needs a file name"},
+      {{"--record", ""}, "--record needs a value (FILE)"},
   };
   for (const auto& c : cases) {
     DomeOptions options;
@@ -93,16 +123,6 @@ TEST(DomeOptions, EachMistakeGetsOneClearLine) {
     EXPECT_EQ(status.message().find('\n'), std::string::npos);
     ExpectOptions({}, options, c.message);
   }
-}
-
-TEST(DomeOptions, OtherArgumentsPassThroughInOrder) {
-  DomeOptions options;
-  std::vector<std::string> rest;
-  const HostStatus status =
-      ParseDomeOptions({"-o", "out.stl", "--solid", "cube", "--size", "64x48", "--points", "7"}, &options, &rest);
-  ASSERT_TRUE(status.ok()) << status.message();
-  EXPECT_EQ(rest, (std::vector<std::string>{"-o", "out.stl", "--size", "64x48"}));
-  ExpectOptions({.points = 7, .platonic = 4}, options, "mixed");
 }
 
 TEST(DomeOptions, PatchWritesOnlyTheGivenFieldsAsLittleEndianDoubles) {

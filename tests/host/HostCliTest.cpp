@@ -115,7 +115,8 @@ TEST(HostCli, EveryCommandHasItsHelp) {
       {{"mesh", "--solid", "cube", "-h"}, "usage: tavix-host mesh"},
       {{"render", "--help"}, "usage: tavix-host render [dome options] -o FILE.png [--size WxH]"},
       {{"gallery", "--help"}, "usage: tavix-host gallery -o FILE.png"},
-      {{"scene", "--help"}, "usage: tavix-host scene add SCENE [dome options]"},
+      {{"scene", "--help"}, "\n  scene add "},
+      {{"scene", "add", "--help"}, "usage: tavix-host scene add SCENE [dome options]"},
       {{"scene", "export", "x.tvx", "--help"}, "tavix-host scene export SCENE -o FILE.pov|FILE.png"},
       {{"dialog", "--help"}, "usage: tavix-host dialog [--module PATH] [--screenshot FILE.png] [--seconds N]"},
   };
@@ -142,10 +143,10 @@ TEST(HostCli, MeshPrintsSolidDivisionPointsTrianglesAndTime) {
       {{"--solid", "CUBE", "--division", "0"}, "cube, division 0: 14 points, 24 triangles, "},
       {{"--solid", "octahexacube", "--division", "3"}, "octahexacube, division 3: 290 points, 576 triangles, "},
       {{}, "tetrahedron, division 2: 34 points, 64 triangles, "},  // the module's defaults
-      {{"--random", "--points", "30"}, "random dome, division 2: 30 points, 56 triangles, "},
+      {{"--random", "--points", "30"}, "random dome: 30 points, 56 triangles, "},
       // Not a solid's number: the module falls back to the Octahedron.
       {{"--platonic", "7", "--division", "1"}, "platonic 7, division 1: 18 points, 32 triangles, "},
-      {{"--solid", "tetrahedron", "--division", "2.9"}, "tetrahedron, division 2.9: 34 points, 64 triangles, "},
+      {{"--solid", "tetrahedron", "--division", "2.0"}, "tetrahedron, division 2: 34 points, 64 triangles, "},
   };
   ScratchDir dir;
   for (const auto& c : cases) {
@@ -280,33 +281,35 @@ TEST(HostCli, EveryFailureIsOneLineOnStderr) {
       {{"mesh", "-o", out, "stray"}, "unexpected argument 'stray'", out},
       {{"mesh", "-o", out, "--division"}, "--division needs a value", out},
       {{"mesh", "-o"}, "-o needs a value", ""},
-      {{"mesh", "--points", "many", "-o", out}, "--points: 'many' is not a number", out},
-      {{"mesh", "--scale", "1,2", "-o", out}, "--scale: '1,2' is not S or X,Y,Z", out},
+      {{"mesh", "--points", "many", "-o", out}, "--points: 'many' is not a whole number", out},
+      {{"mesh", "--scale", "1,2", "-o", out}, "--scale: '1,2' is not 1 or 3 numbers", out},
       {{"mesh", "--division", "1", "--division", "2", "-o", out}, "--division is given twice", out},
-      {{"mesh", "--solid", "sphere", "-o", out}, "unknown solid 'sphere'", out},
+      {{"mesh", "--solid", "sphere", "-o", out}, "--solid: 'sphere' is not one of", out},
       {{"mesh", "--solid", "cube", "--random", "-o", out}, "give only one of --solid, --random or --platonic", out},
-      {{"mesh", "--solid", "cube"}, "give the output file with -o FILE", ""},
-      {{"mesh", "-o", dir.File("out.txt")}, "unknown mesh format '.txt'", dir.File("out.txt")},
+      {{"mesh", "--solid", "cube"}, "missing -o FILE", ""},
+      {{"mesh", "-o", dir.File("out.txt")}, "-o: '" + dir.File("out.txt") + "' is not a .obj, .ply, .off, .stl or .pov file",
+       dir.File("out.txt")},
       {{"mesh", "-o", dir.File("missing") + "/out.obj"}, "cannot write '" + dir.File("missing") + "/out.obj'", ""},
       {{"mesh", "-o", dir.File("folder.obj")}, "it is a folder", ""},
       // Parameters the module refuses: it hands over no mesh, and no empty file is written.
-      {{"mesh", "--solid", "icosahedron", "--division", "9", "-o", out}, "the module built no mesh", out},
-      {{"mesh", "--random", "--points", "0", "-o", out}, "the module built no mesh", out},
+      {{"mesh", "--solid", "icosahedron", "--division", "8", "-o", out}, "the module built no mesh", out},
+      {{"mesh", "--random", "--points", "0", "-o", out}, "--points: '0' is out of range", out},
       {{"mesh", "--module", dir.File("none.module"), "-o", out}, "no module at '" + dir.File("none.module") + "'", out},
       {{"mesh", "--module", dir.File("text.module"), "-o", out}, "cannot load", out},
       {{"info", "--module", foreignLibrary}, "is not a plug-in module", ""},
       {{"info", "--frob"}, "unknown option '--frob'", ""},
-      {{"render", "-o", dir.File("out.jpg")}, "render makes PNG pictures", dir.File("out.jpg")},
+      {{"render", "-o", dir.File("out.jpg")}, "-o: '" + dir.File("out.jpg") + "' is not a .png file", dir.File("out.jpg")},
       {{"render", "--size", "640", "-o", dir.File("out.png")}, "--size: '640' is not WIDTHxHEIGHT",
        dir.File("out.png")},
-      {{"render", "--size", "8x8", "-o", dir.File("out.png")}, "--size: 8x8 is out of range", dir.File("out.png")},
-      {{"gallery"}, "give the output file with -o FILE", ""},
+      {{"render", "--size", "8x8", "-o", dir.File("out.png")}, "--size: '8x8' is out of range", dir.File("out.png")},
+      {{"gallery"}, "missing -o FILE.png", ""},
       {{"gallery", "--solid", "cube", "-o", dir.File("g.png")}, "unknown option '--solid'", dir.File("g.png")},
       {{"scene"}, "give a scene command", ""},
-      {{"scene", "remove", dir.File("s.tvx")}, "unknown scene command 'remove'", ""},
-      {{"scene", "add"}, "give the scene file first", ""},
-      {{"scene", "add", dir.File("s.tvx"), "--points", "x"}, "--points: 'x' is not a number", dir.File("s.tvx")},
-      {{"scene", "add", dir.File("s.tvx"), "--division", "9"}, "the module built no mesh", dir.File("s.tvx")},
+      {{"scene", "frob", dir.File("s.tvx")}, "unknown command 'scene frob'", ""},
+      {{"scene", "add"}, "missing SCENE", ""},
+      {{"scene", "add", dir.File("s.tvx"), "--points", "x"}, "--points: 'x' is not a whole number", dir.File("s.tvx")},
+      {{"scene", "add", dir.File("s.tvx"), "--solid", "cube", "--division", "8"}, "the module built no mesh",
+       dir.File("s.tvx")},
       {{"scene", "list", dir.File("s.tvx")}, "cannot open '" + dir.File("s.tvx") + "'", ""},
       {{"scene", "list", dir.File("cut.tvx")}, "cannot load scene '" + dir.File("cut.tvx") + "'", ""},
       {{"scene", "list", dir.File("flipped.tvx")}, "the checksum does not match", ""},
@@ -314,12 +317,13 @@ TEST(HostCli, EveryFailureIsOneLineOnStderr) {
       {{"scene", "list", dir.File("foreign.tvx")}, "is of type 'Teapot'", ""},
       {{"scene", "export", dir.File("cut.tvx"), "-o", dir.File("e.pov")}, "cannot load scene", dir.File("e.pov")},
       {{"scene", "export", dir.File("foreign.tvx"), "-o", dir.File("e.pov")}, "is of type 'Teapot'", dir.File("e.pov")},
-      {{"scene", "export", dir.File("cut.tvx"), "-o", dir.File("e.svg")}, "export writes FILE.pov or FILE.png",
+      {{"scene", "export", dir.File("cut.tvx"), "-o", dir.File("e.svg")}, "is not a .pov or .png file",
        dir.File("e.svg")},
       {{"dialog", "--frob"}, "unknown option '--frob'", ""},
-      {{"dialog", "--seconds", "soon"}, "--seconds: 'soon' is not a whole number from 0 to 3600", ""},
-      {{"dialog", "--seconds", "-1"}, "--seconds: '-1' is not a whole number from 0 to 3600", ""},
-      {{"dialog", "--screenshot", dir.File("d.bmp")}, "--screenshot writes a PNG picture: give FILE.png", dir.File("d.bmp")},
+      {{"dialog", "--seconds", "soon"}, "--seconds: 'soon' is not a whole number (0 to 3600)", ""},
+      {{"dialog", "--seconds", "-1"}, "--seconds: '-1' is out of range (0 to 3600)", ""},
+      {{"dialog", "--screenshot", dir.File("d.bmp")}, "--screenshot: '" + dir.File("d.bmp") + "' is not a .png file",
+       dir.File("d.bmp")},
       {{"dialog", "--module", dir.File("none.module")}, "no module at '" + dir.File("none.module") + "'", ""},
 #ifdef _WIN32
       {{"dialog", "--screenshot", dir.File("missing") + "/d.png"}, "cannot write '" + dir.File("missing") + "/d.png'", ""},
@@ -379,7 +383,7 @@ TEST(HostCli, SceneRoundTrip) {
 
   const std::string listing = scene + ": 3 domes\n"
                               "Tavix001  42 points, 80 triangles  (icosahedron, division 1)\n"
-                              "Tavix002  20 points, 36 triangles  (random dome, division 2)\n"
+                              "Tavix002  20 points, 36 triangles  (random dome)\n"
                               "Tavix003  194 points, 384 triangles  (cube, division 3)\n";
   const std::string before = ReadBytes(scene);
   for (int pass = 0; pass < 2; ++pass) {

@@ -1,0 +1,125 @@
+#pragma once
+// One way to read tavix-host's command lines. A command is described by a table: its positional
+// arguments and its options, each option with the kind of value it takes, the values it accepts and
+// one help line. One parser reads every command's arguments against its table, and the command's
+// --help is generated from the same table, so what is accepted, what the help says and how a fault
+// is worded cannot drift apart.
+//
+// Syntax, the same for every command:
+//   --name VALUE  or  --name=VALUE   (a value given separately never starts with "--"; a value that
+//                                    does is given as --name=VALUE)
+//   -o VALUE                         (an option's short alias)
+//   --flag                           (an option without a value; --flag=VALUE is a fault)
+//   --help, -h                       (anywhere: the command's help, whatever else is given)
+//   --                               (everything after it is a positional argument)
+// Options and positional arguments may come in any order; every option may be given once.
+//
+// Adding an option: append an OptionSpec, made with one of the makers below, to the group it belongs
+// to (DomeOptionGroup() in DomeOptions.cpp for what shapes a dome, or a command's own group), then
+// read it in the command from ParsedArgs by its long name. Adding a command: a CommandSpec (name,
+// synopsis, description, positionals, groups), a function that calls ParseCommandLine with it, and a
+// line in main.cpp's command table.
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class ValueKind {
+  None,     // a flag
+  Int,      // a whole number (written as any number whose value is whole: 3, 3.0, 3e0)
+  Double,   // a finite number
+  Doubles,  // finite numbers separated by commas, as many as `counts` allows
+  Choice,   // one of `choices`, case ignored
+  Path,     // a file name, not empty; with `extensions`, it must end in one of them (case ignored)
+  Size,     // WIDTHxHEIGHT in pixels, each side a whole number in [min, max]
+};
+
+struct OptionSpec {
+  std::string name;       // the long name with its dashes: "--division"
+  std::string alias;      // a short name ("-o"), or empty
+  ValueKind kind = ValueKind::None;
+  std::string valueName;  // the value's placeholder in usage and help: "D", "FILE"
+  // The help line. "{range}" in it is replaced by the accepted values (RangeText); without it, the
+  // accepted values are added at its end in parentheses.
+  std::string help;
+  // Int, Double, Doubles (each number) and Size (each side): the inclusive range.
+  double min = -HUGE_VAL, max = HUGE_VAL;
+  bool zeroAllowed = true;              // Double, Doubles
+  std::vector<size_t> counts = {1};     // Doubles: how many numbers may be given
+  std::vector<std::string> choices;     // Choice
+  std::vector<std::string> extensions;  // Path: ".png"; empty for any name
+  // Options that name the same group exclude each other ("give only one of ...").
+  std::string exclusive;
+  bool required = false;
+
+  OptionSpec Alias(std::string shortName) const;
+  OptionSpec Required() const;
+  OptionSpec Exclusive(std::string group) const;
+  OptionSpec NonZero() const;
+  OptionSpec Counts(std::vector<size_t> allowed) const;
+  OptionSpec Extensions(std::vector<std::string> allowed) const;
+};
+
+OptionSpec FlagOption(std::string name, std::string help);
+OptionSpec IntOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionSpec DoubleOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionSpec DoublesOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionSpec ChoiceOption(std::string name, std::string valueName, std::vector<std::string> choices, std::string help);
+OptionSpec PathOption(std::string name, std::string valueName, std::string help);
+OptionSpec SizeOption(std::string name, int minSide, int maxSide, std::string help);
+
+// The options a command's help lists under one heading.
+struct OptionGroup {
+  std::string title;  // "dome options", "output"
+  std::vector<OptionSpec> options;
+};
+
+struct CommandSpec {
+  std::string name;         // as typed after tavix-host: "mesh", "scene add"
+  std::string synopsis;     // what follows the name in the usage line: "[dome options] -o FILE"
+  std::string description;  // paragraphs of the help, each line ending in '\n'
+  std::vector<std::string> positionals;  // required, in order: "SCENE", "NAME|NUMBER"
+  std::vector<OptionGroup> groups;
+  std::string notes;  // text after the options in the help, or empty
+};
+
+// The value of one given option, in the form its kind gives.
+struct OptionValue {
+  std::string text;             // as typed (Path, Choice: the name as typed)
+  std::vector<double> numbers;  // Int, Double: one; Doubles: each
+  size_t choice = 0;            // Choice: the index into choices
+  int width = 0, height = 0;    // Size
+};
+
+class ParsedArgs {
+ public:
+  // By the option's long name.
+  bool Has(const std::string& name) const { return m_values.count(name) != 0; }
+  const OptionValue* Find(const std::string& name) const;
+  // The option's first number (Int, Double), or nothing when it was not given.
+  std::optional<double> Number(const std::string& name) const;
+  // The option's text (Path, Choice), or nothing when it was not given.
+  std::optional<std::string> Text(const std::string& name) const;
+  const std::vector<std::string>& Positionals() const { return m_positionals; }
+
+ private:
+  friend class OptionParser;
+  std::map<std::string, OptionValue> m_values;
+  std::vector<std::string> m_positionals;
+};
+
+enum class ParseOutcome { Run, Help, UsageError };
+
+// Reads args (the arguments after the command's name) against spec. Help when --help or -h is given
+// anywhere; UsageError with one line in message (without the "tavix-host <command>:" prefix) for the
+// first fault; Run otherwise, with every required option and positional argument present.
+ParseOutcome ParseArgs(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+                       std::string* message);
+
+// The command's help: usage line, description, each group's options with their help lines, notes.
+std::string HelpText(const CommandSpec& spec);
+
+// The values an option accepts, as its help and its faults state them: "0 to 8", "0 or more",
+// "any number but 0", "16x16 to 8192x8192", "a, b or c", "a .png file"; empty when any value goes.
+std::string RangeText(const OptionSpec& option);
