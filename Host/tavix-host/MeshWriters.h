@@ -1,10 +1,12 @@
 #pragma once
 // Writes a dome's mesh in the formats other programs open. Points keep the module's numbering and
-// triangles its order and corner order; text formats print coordinates with %.17g so that reading
-// them back gives the same doubles.
+// triangles its order and corner order; text formats print each coordinate as the shortest decimal
+// that reads back to the same double. Every writer streams through a ByteSink, so a file of any size
+// needs no more memory than the mesh itself.
 #include <optional>
 #include <string>
 
+#include "Host/tavix-host/ByteSink.h"
 #include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/HostKit/MeshCollector.h"
@@ -18,7 +20,20 @@ std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
 // names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
 
-// The file's bytes, for a mesh that CheckMeshWritable accepts for the format.
+// Whether scales of these signs turn the dome inside out: an odd number of them is negative.
+bool ScalesMirror(double scaleX, double scaleY, double scaleZ);
+// Reverses the corner order of every triangle (first, third, second), so that a mirrored mesh faces
+// outward again.
+void ReverseCorners(CollectedMesh* mesh);
+
+// Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
+// printOutput is used by .pov only.
+void WriteMesh(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput, ByteSink& out);
+// A POV-Ray mesh2 object; see MeshToPovMesh2.
+void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers,
+                   ByteSink& out);
+
+// The file's bytes in memory, for a mesh that CheckMeshWritable accepts for the format.
 std::string MeshToObj(const CollectedMesh& mesh);
 std::string MeshToOff(const CollectedMesh& mesh);
 std::string MeshToPly(const CollectedMesh& mesh);  // binary little-endian, double coordinates

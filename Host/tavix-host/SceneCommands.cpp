@@ -1,12 +1,13 @@
 // tavix-host scene add, list and export: the host's own file of domes, each kept as the record the
 // module wrote and made again through the module's load request.
+#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/SceneFile.h"
 
 namespace {
@@ -22,11 +23,6 @@ const char kSceneUsage[] =
     "  export  all domes side by side, as a POV-Ray scene or rendered to a PNG (640x480 unless\n"
     "          --size is given)\n"
     "\n";
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
 
 struct LoadedDome {
   std::string name;
@@ -60,19 +56,17 @@ std::string Counts(const CollectedMesh& mesh) {
   return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
 }
 
+std::string ScaleText(const DomeValues& v) {
+  if (v.scaleX == v.scaleY && v.scaleY == v.scaleZ) return ShortestDouble(v.scaleX);
+  return ShortestDouble(v.scaleX) + "," + ShortestDouble(v.scaleY) + "," + ShortestDouble(v.scaleZ);
+}
+
 int Add(const std::string& path, const std::vector<std::string>& args) {
   DomeOptions options;
   HostStatus status = ParseDomeOptions(args, &options);
   if (!status.ok()) return CommandFailed("scene add", status.message());
-  std::vector<SceneDome> domes;
-  if (Exists(path)) {
-    status = LoadSceneFile(path, &domes);
-    if (!status.ok()) return CommandFailed("scene add", status.message());
-  }
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(options.modulePath, &session);
-  if (!status.ok()) return CommandFailed("scene add", status.message());
-  status = session->CheckScene(domes, path);
   if (!status.ok()) return CommandFailed("scene add", status.message());
 
   std::unique_ptr<ModuleDome> dome;
@@ -83,12 +77,26 @@ int Add(const std::string& path, const std::vector<std::string>& args) {
   if (status.ok()) status = dome->Build(&mesh);
   if (status.ok()) status = dome->Save(&record);
   if (!status.ok()) return CommandFailed("scene add", status.message());
-  domes.push_back({session->TypeName(), record});
-  status = SaveSceneFile(path, domes);
+  // So is a dome no scene could show: a coordinate that is not a number poisons every export.
+  const DomeValues values = DomeValuesOf(record);
+  for (size_t i = 0; i < mesh.points.size(); ++i) {
+    const MeshPoint& p = mesh.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return CommandFailed("scene add", "'" + path + "': cannot add " + DescribeDome(values) + ", scale " +
+                                            ScaleText(values) + ": point " + std::to_string(i) +
+                                            " of its mesh has a coordinate that is not a finite number");
+  }
+  size_t count = 0;
+  status = ModifySceneLocked(path, [&](std::vector<SceneDome>* domes) {
+    const HostStatus checked = session->CheckScene(*domes, path);
+    if (!checked.ok()) return checked;
+    domes->push_back({session->TypeName(), record});
+    count = domes->size();
+    return HostStatus::Ok();
+  });
   if (!status.ok()) return CommandFailed("scene add", status.message());
-  std::printf("%s: added %s (%s: %s); %d dome%s\n", path.c_str(), session->ObjectName(int(domes.size())).c_str(),
-              DescribeDome(DomeValuesOf(record)).c_str(), Counts(mesh).c_str(), int(domes.size()),
-              domes.size() == 1 ? "" : "s");
+  std::printf("%s: added %s (%s: %s); %d dome%s\n", path.c_str(), session->ObjectName(int(count)).c_str(),
+              DescribeDome(values).c_str(), Counts(mesh).c_str(), int(count), count == 1 ? "" : "s");
   return 0;
 }
 
@@ -152,6 +160,7 @@ int Export(const std::string& path, const std::vector<std::string>& args) {
   if (ext != ".pov" && ext != ".png")
     return CommandFailed("scene export", "cannot write '" + output + "': export writes FILE.pov or FILE.png");
   status = CheckOutputWritable(output);
+  if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(module, &session);
@@ -168,17 +177,26 @@ int Export(const std::string& path, const std::vector<std::string>& args) {
   settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
-  std::vector<CollectedMesh> meshes(loaded.size());
-  std::vector<PovDome> domes;
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    status = loaded[i].dome->Build(&meshes[i]);
-    if (!status.ok()) return CommandFailed("scene export", "'" + path + "': " + loaded[i].name + ": " + status.message());
-    domes.push_back({&meshes[i], loaded[i].dome->PrintPOV(), settings.fontPath.empty() ? "" : loaded[i].name});
-  }
-  status = ext == ".pov" ? WritePovScene(output, domes, settings) : RenderDomes(domes, settings, output);
+  // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
+  CollectedMesh mesh;
+  std::string printOutput;
+  const PovDomeSource source = [&](size_t i, PovDome* dome) {
+    mesh = CollectedMesh{};
+    const HostStatus built = loaded[i].dome->Build(&mesh);
+    if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded[i].name + ": " + built.message());
+    const DomeValues values = DomeValuesOf(loaded[i].record);
+    if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&mesh);
+    printOutput = loaded[i].dome->PrintPOV();
+    *dome = {&mesh, printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
+    return HostStatus::Ok();
+  };
+  PovSceneReport report;
+  status = ext == ".pov" ? WritePovScene(output, loaded.size(), settings, source, &report)
+                         : RenderDomes(loaded.size(), source, settings, output, &report);
   if (!status.ok()) return CommandFailed("scene export", status.message());
-  std::printf("%s %s (%d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(), int(domes.size()),
-              domes.size() == 1 ? "" : "s");
+  if (report.labelsOmitted) std::fprintf(stderr, "tavix-host scene export: %s\n", LabelsOmittedNote(settings).c_str());
+  std::printf("%s %s (%d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(), int(loaded.size()),
+              loaded.size() == 1 ? "" : "s");
   return 0;
 }
 

@@ -51,7 +51,7 @@ TEST(PovScene, EachDomeIsItsMesh2WithItsPrintOutputAndItsLabel) {
   for (const char* part : {"camera {", "light_source {", "#declare TavixFacets = texture {"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   // Each mesh2 as the mesh writer makes it, with the dome's own print output at its start.
-  EXPECT_NE(text.find("mesh2 {\n// object TavixObj exported\n  vertex_vectors {\n    6,\n    <1.1000000000000001, 0, 0>"),
+  EXPECT_NE(text.find("mesh2 {\n// object TavixObj exported\n  vertex_vectors {\n    6,\n    <1.1, 0, 0>"),
             std::string::npos) << text;
   EXPECT_NE(text.find("mesh2 {\n// second dome\n  vertex_vectors {\n    6,\n    <3.3000000000000003, 0, 0>"),
             std::string::npos) << text;
