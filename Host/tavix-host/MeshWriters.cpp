@@ -164,7 +164,7 @@ void WriteStl(const CollectedMesh& mesh, ByteSink& out) {
 }  // namespace
 
 void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers,
-                   ByteSink& out) {
+                   ByteSink& out, const MeshPoint& origin, double factor) {
   out.Append("mesh2 {\n");
   if (!printOutput.empty()) {
     out.Append(printOutput);
@@ -173,7 +173,7 @@ void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, co
   out.Append("  vertex_vectors {\n    " + std::to_string(mesh.points.size()));
   for (const MeshPoint& p : mesh.points) {
     out.Append(",\n    <", 7);
-    Point(out, p, ", ");
+    Point(out, {(p.x - origin.x) * factor, (p.y - origin.y) * factor, (p.z - origin.z) * factor}, ", ");
     out.Byte('>');
   }
   out.Append("\n  }\n  face_indices {\n    " + std::to_string(mesh.triangles.size()));

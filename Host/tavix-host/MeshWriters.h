@@ -29,9 +29,10 @@ void ReverseCorners(CollectedMesh* mesh);
 // Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
 // printOutput is used by .pov only.
 void WriteMesh(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput, ByteSink& out);
-// A POV-Ray mesh2 object; see MeshToPovMesh2.
+// A POV-Ray mesh2 object; see MeshToPovMesh2. Each point is written as (point - origin) * factor;
+// the default keeps them exactly.
 void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers,
-                   ByteSink& out);
+                   ByteSink& out, const MeshPoint& origin = MeshPoint{0, 0, 0}, double factor = 1);
 
 // The file's bytes in memory, for a mesh that CheckMeshWritable accepts for the format.
 std::string MeshToObj(const CollectedMesh& mesh);

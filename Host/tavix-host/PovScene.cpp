@@ -87,9 +87,16 @@ Bounds MeshBounds(const CollectedMesh& mesh) {
     }
   }
   Bounds b{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, 0};
-  for (const MeshPoint& p : mesh.points)
-    b.radius = std::max(b.radius, std::sqrt((p.x - b.cx) * (p.x - b.cx) + (p.y - b.cy) * (p.y - b.cy) +
-                                            (p.z - b.cz) * (p.z - b.cz)));
+  // Distances measured relative to the largest extent, so that neither 1e-200 nor 1e200 under- or
+  // overflows in the squares.
+  double extent = 0;
+  for (int i = 0; i < 3; ++i) extent = std::max(extent, hi[i] - lo[i]);
+  if (!(extent > 0) || !std::isfinite(extent)) return b;
+  for (const MeshPoint& p : mesh.points) {
+    const double dx = (p.x - b.cx) / extent, dy = (p.y - b.cy) / extent, dz = (p.z - b.cz) / extent;
+    b.radius = std::max(b.radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+  }
+  b.radius *= extent;
   return b;
 }
 
@@ -171,8 +178,10 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
     longestLabel = std::max(longestLabel, dome.label.size());
     out.Append("\n// " + which + (dome.label.empty() ? "" : ": " + dome.label) + "\n#declare TavixDome" +
                std::to_string(i + 1) + " =\n");
-    WritePovMesh2(*dome.mesh, dome.printOutput,
-                  "  texture { TavixFacets }\n  translate " + Vector(-b.cx, -b.cy, -b.cz) + "\n", out);
+    // Written centred and in units of its own radius: POV-Ray loses a mesh whose coordinates are
+    // far from 1 (1e7 vanishes), whatever the transformation that brings it back.
+    const double ownUnit = b.radius > 0 && std::isfinite(b.radius) ? 1 / b.radius : 1;
+    WritePovMesh2(*dome.mesh, dome.printOutput, "  texture { TavixFacets }\n", out, MeshPoint{b.cx, b.cy, b.cz}, ownUnit);
     placed.push_back({b, dome.label});
     if (out.failed()) return out.status();
   }
@@ -224,7 +233,9 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
   for (size_t i = 0; i < count; ++i) {
     const double x = cells[i].column * cell, top = -cells[i].row * pitch;
     // The dome's z axis is its up; turned towards the viewer so that its top shows too.
-    out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(unit) +
+    const double own = placed[i].bounds.radius;
+    const double scale = own > 0 && std::isfinite(own) ? own * unit : 1;
+    out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(scale) +
                "\n  rotate <-60, 0, 0>\n  rotate <0, 0, -20>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
     const std::string& label = placed[i].label;
     if (labels && !label.empty()) {
