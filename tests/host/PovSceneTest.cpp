@@ -1,4 +1,5 @@
 // POV-Ray scenes of domes side by side, and rendering them with povray to a PNG.
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -50,11 +51,25 @@ TEST(PovScene, EachDomeIsItsMesh2WithItsPrintOutputAndItsLabel) {
   EXPECT_EQ(text.find("#version 3.7;\n"), text.find('\n') + 1) << "the version comes first:\n" << text;
   for (const char* part : {"camera {", "light_source {", "#declare TavixFacets = texture {"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
-  // Each mesh2 as the mesh writer makes it, with the dome's own print output at its start.
-  EXPECT_NE(text.find("mesh2 {\n// object TavixObj exported\n  vertex_vectors {\n    6,\n    <1.1, 0, 0>"),
-            std::string::npos) << text;
-  EXPECT_NE(text.find("mesh2 {\n// second dome\n  vertex_vectors {\n    6,\n    <3.3000000000000003, 0, 0>"),
-            std::string::npos) << text;
+  // Each mesh2 with the dome's own print output at its start, its points centred on the dome's
+  // bounding box and in units of its radius: a's first point, (1.1, 0, 0), from the centre
+  // (0.2, 0.28333.., 0.55), whose farthest corner is (-0.7, 0, 0) or (1.1, 0, 0).
+  const auto firstPoint = [&](const std::string& start, double xyz[3]) {
+    const size_t at = text.find(start + "  vertex_vectors {\n    6,\n    <");
+    if (at == std::string::npos) return false;
+    return std::sscanf(text.c_str() + text.find('<', at), "<%lf, %lf, %lf>", &xyz[0], &xyz[1], &xyz[2]) == 3;
+  };
+  const double cy = (0.9 - 1.0 / 3.0) / 2, r = std::sqrt(0.9 * 0.9 + cy * cy + 0.55 * 0.55);
+  for (const char* start : {"mesh2 {\n// object TavixObj exported\n", "mesh2 {\n// second dome\n"}) {
+    double xyz[3];
+    ASSERT_TRUE(firstPoint(start, xyz)) << start << text;
+    const bool second = std::string(start).find("second") != std::string::npos;
+    // b is a stretched along x: its centre x is 3 * 0.2, its radius from (3.3, 0, 0).
+    const double cx = second ? 0.6 : 0.2, far = second ? std::sqrt(2.7 * 2.7 + cy * cy + 0.55 * 0.55) : r;
+    EXPECT_NEAR(xyz[0], (second ? 3.3 - cx : 1.1 - cx) / far, 1e-15) << start;
+    EXPECT_NEAR(xyz[1], -cy / far, 1e-15) << start;
+    EXPECT_NEAR(xyz[2], -0.55 / far, 1e-15) << start;
+  }
   const std::regex textured("texture \\{ TavixFacets \\}");
   EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), textured), std::sregex_iterator()), 2);
   // One label, its text and the font path escaped for POV-Ray's strings.
