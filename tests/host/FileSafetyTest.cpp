@@ -19,6 +19,7 @@
 #include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/SceneFile.h"
+#include "tests/host/FileTestSupport.h"
 #include "tests/host/HostTestSupport.h"
 
 #ifdef _WIN32
@@ -182,38 +183,6 @@ TEST(FileSafety, TemporariesOfDeadProcessesGoAtTheNextSaveAndNoneStay) {
 }
 #endif
 
-// Another process's hold on the scene's lock, taken the way the host takes it.
-class HeldLock {
- public:
-  explicit HeldLock(const std::string& path) {
-#ifdef _WIN32
-    m_file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    OVERLAPPED at = {};
-    m_held = m_file != INVALID_HANDLE_VALUE && LockFileEx(m_file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
-#else
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
-    m_held = m_fd >= 0 && flock(m_fd, LOCK_EX) == 0;
-#endif
-  }
-  ~HeldLock() {
-#ifdef _WIN32
-    CloseHandle(m_file);
-#else
-    close(m_fd);
-#endif
-  }
-  bool held() const { return m_held; }
-
- private:
-#ifdef _WIN32
-  HANDLE m_file;
-#else
-  int m_fd;
-#endif
-  bool m_held;
-};
-
 TEST(FileSafety, AChangeWaitsForTheLockAndGivesUpWithTheSceneUnchanged) {
   ScratchDir dir;
   const std::string path = dir.File("s.tvx");
@@ -222,7 +191,7 @@ TEST(FileSafety, AChangeWaitsForTheLockAndGivesUpWithTheSceneUnchanged) {
   EXPECT_EQ(LockFileFor(path), path + ".lock");
   bool called = false;
   {
-    const HeldLock other(path + ".lock");
+    const hosttest::HeldLock other(path + ".lock");
     ASSERT_TRUE(other.held());
     const HostStatus status = ModifySceneLocked(path, [&](std::vector<SceneDome>*) {
       called = true;
