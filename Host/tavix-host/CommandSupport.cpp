@@ -29,7 +29,8 @@ const char kDomeOptionsHelp[] =
     "  --division D     subdivision levels of a geodesic dome (the dialog allows 0 to 4)\n"
     "  --points N       points of a random dome (the dialog allows 4 to 99)\n"
     "  --rand R         shortens a random dome's relaxation (0 to 20)\n"
-    "  --scale S        scales the dome by S, or --scale X,Y,Z by each axis\n"
+    "  --scale S        scales the dome by S, or --scale X,Y,Z by each axis; an odd number of\n"
+    "                   negative scales mirrors it, and the files turn its triangles to face outward\n"
     "  --record FILE    start from a stored 57-byte dome record instead of the defaults\n"
     "  --module PATH    the module to load (default: the one beside tavix-host)\n";
 

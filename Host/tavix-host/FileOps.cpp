@@ -605,6 +605,12 @@ std::string LockFileFor(const std::string& path) {
   return JoinPath(DirectoryOf(target), ".tvx-" + NameTag(name) + ".lock");
 }
 
+namespace {
+
+std::string WaitText(int ms) { return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"; }
+
+}  // namespace
+
 HostStatus FileLock::Acquire(const std::string& lockPath, int timeoutMs, std::unique_ptr<FileLock>* lock) {
   lock->reset();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -618,7 +624,7 @@ HostStatus FileLock::Acquire(const std::string& lockPath, int timeoutMs, std::un
     if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       CloseHandle(file);
-      return HostStatus::Fail("another process holds the lock '" + lockPath + "'");
+      return HostStatus::Fail("another process holds the lock '" + lockPath + "' (waited " + WaitText(timeoutMs) + ")");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -635,7 +641,7 @@ HostStatus FileLock::Acquire(const std::string& lockPath, int timeoutMs, std::un
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       close(fd);
-      return HostStatus::Fail("another process holds the lock '" + lockPath + "'");
+      return HostStatus::Fail("another process holds the lock '" + lockPath + "' (waited " + WaitText(timeoutMs) + ")");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -182,8 +182,7 @@ HostStatus ModifySceneLocked(const std::string& path,
   const std::string lockPath = LockFileFor(path);
   HostStatus status = FileLock::Acquire(lockPath, kSceneLockTimeoutMs, &lock);
   if (!status.ok())
-    return HostStatus::Fail("cannot change scene '" + path + "': " + status.message() + " (waited " +
-                            std::to_string(kSceneLockTimeoutMs / 1000) + " s; the scene is unchanged)");
+    return HostStatus::Fail("cannot change scene '" + path + "': " + status.message() + "; the scene is unchanged");
   std::vector<SceneDome> domes;
   bool missing = false;
   status = LoadScene(path, &domes, &missing);

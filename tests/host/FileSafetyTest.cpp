@@ -199,7 +199,7 @@ TEST(FileSafety, AChangeWaitsForTheLockAndGivesUpWithTheSceneUnchanged) {
     });
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), "cannot change scene '" + path + "': another process holds the lock '" + path +
-                                    ".lock' (waited 10 s; the scene is unchanged)");
+                                    ".lock' (waited 10 s); the scene is unchanged");
   }
   EXPECT_FALSE(called);
   EXPECT_EQ(ReadBytes(path), before);

@@ -174,7 +174,7 @@ TEST(HostFiles, AnAddThatCannotGetTheLockFailsInOneLineAndChangesNothing) {
   const hosttest::ChildResult r = Host({"scene", "add", scene}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tavix-host scene add: cannot change scene '" + scene + "': another process holds the lock '" +
-                       scene + ".lock' (waited 10 s; the scene is unchanged)\n");
+                       scene + ".lock' (waited 10 s); the scene is unchanged\n");
   EXPECT_EQ(ReadBytes(scene), before);
 }
 

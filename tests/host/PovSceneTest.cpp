@@ -188,3 +188,36 @@ TEST(PovSceneWithPovray, AFailedRenderGivesPovraysErrorAndKeepsTheOldPicture) {
 }
 
 }  // namespace
+
+// Labels come out at least kMinLabelPixels high, or not at all: the text's size in the picture's
+// pixels is its scale over the camera's height times the picture's height.
+TEST(PovScene, LabelsAreDrawnOnlyWhereTheyAreReadable) {
+  const CollectedMesh mesh = hosttest::Octahedron();
+  const struct {
+    int width, height, domes, columns;
+    const char* label;
+    bool labels;
+  } cases[] = {// a scene's names, and the gallery's
+               {64, 48, 3, 0, "Tavix001", false},          {200, 150, 3, 0, "Tavix001", false},
+               {320, 240, 3, 0, "Tavix001", true},         {4096, 3072, 3, 0, "Tavix001", true},
+               {800, 1330, 35, 5, "Octahexacube 4", true}, {400, 665, 35, 5, "Octahexacube 4", false}};
+  for (const auto& c : cases) {
+    PovSceneSettings settings;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.columns = c.columns;
+    settings.fontPath = "font.ttf";
+    std::vector<PovDome> domes(size_t(c.domes), PovDome{&mesh, "", c.label});
+    std::string text;
+    PovSceneReport report;
+    ASSERT_TRUE(PovSceneText(domes, settings, &text, &report).ok());
+    EXPECT_EQ(report.labelsOmitted, !c.labels) << c.width << "x" << c.height;
+    const size_t label = text.find("text {");
+    ASSERT_EQ(label != std::string::npos, c.labels) << c.width << "x" << c.height;
+    if (!c.labels) continue;
+    double scale = 0, up = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("  scale ", label), "  scale %lf", &scale), 1);
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("  up y * "), "  up y * %lf", &up), 1);
+    EXPECT_GE(scale / up * c.height, kMinLabelPixels) << c.width << "x" << c.height;
+  }
+}
