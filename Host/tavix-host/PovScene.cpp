@@ -365,12 +365,17 @@ HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPa
   HostStatus status = PrepareReplace(pngPath, &target);
   if (!status.ok()) return status;
   const std::string temp = TemporaryName(target, ".png");
-  const int slot = RemoveOnSignal(temp);
+  // povray keeps the state of a render beside its picture, under the picture's name; both go when a
+  // signal stops the host, and both carry the temporary's name for the next render to find.
+  const std::string state = temp.substr(0, temp.size() - 4) + ".pov-state";
+  const int slot = RemoveOnSignal(temp), stateSlot = RemoveOnSignal(state);
   PovrayOutput output(pngPath, StderrIsTerminal());
   std::string ignored;
   const int exit = RunCommand({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
                                "+H" + std::to_string(height), "-D", "+FN", "+A0.3", "+V", "-GS", "-GR"},
                               &ignored, [&](const char* data, size_t size) { output.Take(data, size); });
+  (void)std::remove(state.c_str());
+  ReleaseOnSignal(stateSlot);
   if (exit != 0 || !FileExists(temp)) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);
