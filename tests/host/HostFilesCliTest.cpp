@@ -190,11 +190,9 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
   } cases[] = {
       {{"scene", "export", scene, "-o", scene}, scene, scene},
       {{"mesh", "--record", dir.File("r.obj"), "-o", dir.File("r.obj")}, dir.File("r.obj"), dir.File("r.obj")},
-      {{"render", "--record", dir.File("r.obj"), "-o", dir.File("./r.obj.png")}, "", ""},  // another file: allowed
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
-    if (c.input.empty()) continue;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find("cannot write '" + c.output + "': it is the input file '" + c.input + "'"), std::string::npos)
