@@ -3,13 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "Host/tavix-host/FileOps.h"
 
@@ -71,11 +65,12 @@ std::string LowerExtension(const std::string& path) {
 }
 
 HostStatus CheckOutputWritable(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
-    return HostStatus::Fail("cannot write '" + path + "': it is a folder");
-  // The writers replace path by renaming a file made beside it: try that folder now.
-  const std::string probe = path + ".probe-" + std::to_string(CurrentProcessId());
+  // The writers replace path by renaming a file made beside it: try that folder now, under the
+  // name a temporary of path would have.
+  ReplaceTarget target;
+  const HostStatus replaceable = PrepareReplace(path, &target);
+  if (!replaceable.ok()) return replaceable;
+  const std::string probe = TemporaryName(target);
   FileOps& ops = FileOps::System();
   int handle = -1;
   const HostStatus created = ops.CreateNew(probe, &handle);
@@ -85,15 +80,38 @@ HostStatus CheckOutputWritable(const std::string& path) {
   return HostStatus::Ok();
 }
 
-HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath) {
+HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
+                       const std::string& pngPath, PovSceneReport* report) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) folder = ".";
-  static unsigned counter = 0;
-  const std::string scene =
-      (folder / ("tavix-host-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++) + ".pov")).string();
-  HostStatus status = WritePovScene(scene, domes, settings);
-  if (status.ok()) status = RenderPovScene(scene, pngPath, settings.width, settings.height);
+  // Named as a temporary of one file in the temporary folder, so that the scenes of hosts killed
+  // mid-render are removed by the next render.
+  ReplaceTarget target;
+  HostStatus status = PrepareReplace((folder / "tavix-host-scene.pov").string(), &target);
+  if (!status.ok()) return status;
+  const std::string scene = TemporaryName(target, ".pov");
+  const int slot = RemoveOnSignal(scene);
+  status = WritePovScene(scene, count, settings, source, report);
+  if (status.ok()) status = RenderPovScene(scene, pngPath, settings.width, settings.height, "the scene of " + pngPath);
   (void)FileOps::System().Remove(scene);
+  ReleaseOnSignal(slot);
   return status;
+}
+
+HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath,
+                       PovSceneReport* report) {
+  return RenderDomes(
+      domes.size(),
+      [&](size_t i, PovDome* dome) {
+        *dome = domes[i];
+        return HostStatus::Ok();
+      },
+      settings, pngPath, report);
+}
+
+std::string LabelsOmittedNote(const PovSceneSettings& settings) {
+  return "note: labels left out: at " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+         " their letters would be under " + std::to_string(static_cast<int>(kMinLabelPixels)) +
+         " pixels high (give a larger --size)";
 }

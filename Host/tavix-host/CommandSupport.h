@@ -48,5 +48,11 @@ std::string LowerExtension(const std::string& path);
 HostStatus CheckOutputWritable(const std::string& path);
 
 // Writes the scene of domes to a temporary POV-Ray file and renders it to pngPath; the temporary
-// file is removed whatever happens.
-HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath);
+// file is removed whatever happens (a signal that stops the host included).
+HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath,
+                       PovSceneReport* report = nullptr);
+HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
+                       const std::string& pngPath, PovSceneReport* report = nullptr);
+
+// The note a command prints when the picture was too small for its labels.
+std::string LabelsOmittedNote(const PovSceneSettings& settings);

@@ -122,8 +122,11 @@ HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDo
   double milliseconds = 0;
   status = dome->Build(&made->mesh, &milliseconds);
   if (!status.ok()) return status;
+  // The module keeps its corner order under any scale; the files face outward.
+  const DomeValues values = DomeValuesOf(record);
+  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
   made->printOutput = dome->PrintPOV();
-  made->line = MeshLine(DomeValuesOf(record), made->mesh, milliseconds);
+  made->line = MeshLine(values, made->mesh, milliseconds);
   made->record = std::move(record);
   return HostStatus::Ok();
 }
@@ -135,6 +138,7 @@ int MeshCommand(const std::vector<std::string>& args) {
   int exitStatus = 0;
   if (!ReadArgs(MeshSpec(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
+  if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("mesh", status.message());
 
   std::unique_ptr<HostSession> session;
@@ -154,6 +158,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   int exitStatus = 0;
   if (!ReadArgs(RenderSpec(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
+  if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("render", status.message());
 
   std::unique_ptr<HostSession> session;
@@ -205,8 +210,10 @@ int GalleryCommand(const std::vector<std::string>& args) {
     if (!status.ok()) return CommandFailed("gallery", entries[i].label + ": " + status.message());
     domes.push_back({&made[i].mesh, made[i].printOutput, entries[i].label});
   }
-  status = RenderDomes(domes, settings, parsed.output);
+  PovSceneReport report;
+  status = RenderDomes(domes, settings, parsed.output, &report);
   if (!status.ok()) return CommandFailed("gallery", status.message());
+  if (report.labelsOmitted) std::fprintf(stderr, "tavix-host gallery: %s\n", LabelsOmittedNote(settings).c_str());
   std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
   return 0;
 }

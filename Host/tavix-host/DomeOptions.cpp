@@ -101,10 +101,11 @@ void PatchDomeRecord(const DomeOptions& options, DomeRecord* record) {
 
 HostStatus ReadDomeRecordFile(const std::string& path, DomeRecord* record) {
   std::string bytes;
-  const HostStatus read = ReadWholeFile(path, &bytes);
-  if (!read.ok()) return read;
-  if (bytes.size() != record->size())
-    return HostStatus::Fail("'" + path + "' is not a dome record: it holds " + std::to_string(bytes.size()) +
+  uint64_t size = 0;
+  const HostStatus read = ReadRegularFile(path, record->size(), &bytes, &size);
+  if (!read.ok() && size <= record->size()) return read;
+  if (size != record->size())
+    return HostStatus::Fail("'" + path + "' is not a dome record: it holds " + std::to_string(size) +
                             " bytes, a record has " + std::to_string(record->size()));
   std::memcpy(record->data(), bytes.data(), bytes.size());
   return HostStatus::Ok();

@@ -8,11 +8,14 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <spawn.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-extern char** environ;
 #endif
+
+#include "Host/tavix-host/FileOps.h"
 
 std::string FindProgram(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -62,7 +65,8 @@ std::string QuoteCommandLineArgument(const std::string& arg) {
   return out + "\"";
 }
 
-int RunCommand(const std::vector<std::string>& argv, std::string* output) {
+int RunCommand(const std::vector<std::string>& argv, std::string* output,
+               const std::function<void(const char* data, size_t size)>& onOutput) {
   output->clear();
   if (argv.empty()) return -1;
   std::string line;
@@ -72,45 +76,82 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output) {
   if (!pipe) return -1;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    if (onOutput) onOutput(buffer, n);
+    else output->append(buffer, n);
+  }
   return _pclose(pipe);
 }
 
 #else
 
-int RunCommand(const std::vector<std::string>& argv, std::string* output) {
+int RunCommand(const std::vector<std::string>& argv, std::string* output,
+               const std::function<void(const char* data, size_t size)>& onOutput) {
   output->clear();
   if (argv.empty()) return -1;
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  // Everything the child needs is made before the fork: after it, only system calls.
+  const std::string program = argv[0].find('/') == std::string::npos ? FindProgram(argv[0]) : argv[0];
+  if (program.empty()) return -1;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  pid_t pid;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
+  int fds[2], failed[2];
+  if (pipe(fds) != 0) return -1;
+  // Closed by a successful exec; a failed one writes its errno there.
+  if (pipe2(failed, O_CLOEXEC) != 0) {
     close(fds[0]);
+    close(fds[1]);
     return -1;
   }
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    for (const int fd : {fds[0], fds[1], failed[0], failed[1]}) close(fd);
+    return -1;
+  }
+  if (pid == 0) {
+    // The child is killed when the host dies, however it dies; if it already has, the child stops.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    close(failed[0]);
+    execv(program.c_str(), args.data());
+    const int error = errno;
+    (void)!write(failed[1], &error, sizeof error);
+    _exit(127);
+  }
+  EndChildOnSignal(pid);
+  close(fds[1]);
+  close(failed[1]);
+  int execError = 0;
+  ssize_t got;
+  while ((got = read(failed[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  }
+  close(failed[0]);
   char buffer[4096];
   ssize_t n;
   while ((n = read(fds[0], buffer, sizeof buffer)) != 0) {
-    if (n > 0) output->append(buffer, static_cast<size_t>(n));
-    else if (errno != EINTR) break;
+    if (n > 0) {
+      if (onOutput) onOutput(buffer, static_cast<size_t>(n));
+      else output->append(buffer, static_cast<size_t>(n));
+    } else if (errno != EINTR) {
+      break;
+    }
   }
   close(fds[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  EndChildOnSignal(0);
+  if (waited < 0) return -1;
+  if (got > 0) return -1;  // the program could not be started
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return -1;
 }

@@ -6,36 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
-
-void AppendFormat(std::string* out, const char* format, double a, double b, double c) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, format, a, b, c);
-  out->append(buffer, static_cast<size_t>(n));
-}
-
-void AppendFormat(std::string* out, const char* format, long long a, long long b, long long c) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, format, a, b, c);
-  out->append(buffer, static_cast<size_t>(n));
-}
-
-void AppendLittleEndian(std::string* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void AppendDouble(std::string* out, double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  AppendLittleEndian(out, bits, 8);
-}
-
-void AppendFloat(std::string* out, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  AppendLittleEndian(out, bits, 4);
-}
 
 std::string LowerExtension(const std::string& path) {
   const size_t dot = path.find_last_of('.');
@@ -48,21 +21,6 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-const std::vector<MeshFormatInfo>& MeshFormats() {
-  static const std::vector<MeshFormatInfo> formats = {
-      {MeshFormat::Obj, ".obj", "Wavefront OBJ text, every coordinate exact",
-       [](const CollectedMesh& mesh, const std::string&) { return MeshToObj(mesh); }},
-      {MeshFormat::Ply, ".ply", "binary PLY with double coordinates",
-       [](const CollectedMesh& mesh, const std::string&) { return MeshToPly(mesh); }},
-      {MeshFormat::Off, ".off", "OFF text, every coordinate exact",
-       [](const CollectedMesh& mesh, const std::string&) { return MeshToOff(mesh); }},
-      {MeshFormat::Stl, ".stl", "binary STL (coordinates become floats)",
-       [](const CollectedMesh& mesh, const std::string&) { return MeshToStl(mesh); }},
-      {MeshFormat::Pov, ".pov", "a POV-Ray mesh2 holding the module's own print output, every coordinate exact",
-       [](const CollectedMesh& mesh, const std::string& printOutput) { return MeshToPovMesh2(mesh, printOutput); }},
-  };
-  return formats;
-}
 
 std::vector<std::string> MeshExtensions() {
   std::vector<std::string> extensions;
@@ -119,51 +77,86 @@ HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format) {
   return HostStatus::Ok();
 }
 
-std::string MeshToObj(const CollectedMesh& mesh) {
-  std::string out = "# Tavix dome: " + std::to_string(mesh.points.size()) + " points, " +
-                    std::to_string(mesh.triangles.size()) + " triangles\n";
-  for (const MeshPoint& p : mesh.points) AppendFormat(&out, "v %.17g %.17g %.17g\n", p.x, p.y, p.z);
-  // OBJ numbers points from 1.
-  for (const MeshTriangle& t : mesh.triangles)
-    AppendFormat(&out, "f %lld %lld %lld\n", t.first + 1LL, t.second + 1LL, t.third + 1LL);
-  return out;
+bool ScalesMirror(double scaleX, double scaleY, double scaleZ) {
+  // Signs only: the product of three large scales may overflow, of three small ones vanish.
+  return (std::signbit(scaleX) != std::signbit(scaleY)) != std::signbit(scaleZ) && scaleX != 0 && scaleY != 0 &&
+         scaleZ != 0;
 }
 
-std::string MeshToOff(const CollectedMesh& mesh) {
-  std::string out = "OFF\n";
-  AppendFormat(&out, "%lld %lld %lld\n", static_cast<long long>(mesh.points.size()),
-               static_cast<long long>(mesh.triangles.size()), 0LL);
-  for (const MeshPoint& p : mesh.points) AppendFormat(&out, "%.17g %.17g %.17g\n", p.x, p.y, p.z);
-  for (const MeshTriangle& t : mesh.triangles)
-    AppendFormat(&out, "3 %lld %lld %lld\n", static_cast<long long>(t.first),
-                 static_cast<long long>(t.second), static_cast<long long>(t.third));
-  return out;
+void ReverseCorners(CollectedMesh* mesh) {
+  for (MeshTriangle& t : mesh->triangles) std::swap(t.second, t.third);
 }
 
-std::string MeshToPly(const CollectedMesh& mesh) {
-  std::string out = "ply\nformat binary_little_endian 1.0\ncomment Tavix dome\n";
-  out += "element vertex " + std::to_string(mesh.points.size()) + "\n";
-  out += "property double x\nproperty double y\nproperty double z\n";
-  out += "element face " + std::to_string(mesh.triangles.size()) + "\n";
-  out += "property list uchar int vertex_indices\nend_header\n";
+namespace {
+
+void Point(ByteSink& out, const MeshPoint& p, std::string_view separator) {
+  out.Double(p.x);
+  out.Append(separator);
+  out.Double(p.y);
+  out.Append(separator);
+  out.Double(p.z);
+}
+
+void WriteObj(const CollectedMesh& mesh, ByteSink& out) {
+  out.Append("# Tavix dome: " + std::to_string(mesh.points.size()) + " points, " +
+             std::to_string(mesh.triangles.size()) + " triangles\n");
   for (const MeshPoint& p : mesh.points) {
-    AppendDouble(&out, p.x);
-    AppendDouble(&out, p.y);
-    AppendDouble(&out, p.z);
+    out.Append("v ", 2);
+    Point(out, p, " ");
+    out.Byte('\n');
+  }
+  // OBJ numbers points from 1.
+  for (const MeshTriangle& t : mesh.triangles) {
+    out.Append("f ", 2);
+    out.Integer(t.first + 1LL);
+    out.Byte(' ');
+    out.Integer(t.second + 1LL);
+    out.Byte(' ');
+    out.Integer(t.third + 1LL);
+    out.Byte('\n');
+  }
+}
+
+void WriteOff(const CollectedMesh& mesh, ByteSink& out) {
+  out.Append("OFF\n" + std::to_string(mesh.points.size()) + " " + std::to_string(mesh.triangles.size()) + " 0\n");
+  for (const MeshPoint& p : mesh.points) {
+    Point(out, p, " ");
+    out.Byte('\n');
   }
   for (const MeshTriangle& t : mesh.triangles) {
-    out.push_back(3);
-    for (const int32_t corner : {t.first, t.second, t.third})
-      AppendLittleEndian(&out, static_cast<uint32_t>(corner), 4);
+    out.Append("3 ", 2);
+    out.Integer(t.first);
+    out.Byte(' ');
+    out.Integer(t.second);
+    out.Byte(' ');
+    out.Integer(t.third);
+    out.Byte('\n');
   }
-  return out;
 }
 
-std::string MeshToStl(const CollectedMesh& mesh) {
+void WritePly(const CollectedMesh& mesh, ByteSink& out) {
+  out.Append("ply\nformat binary_little_endian 1.0\ncomment Tavix dome\n");
+  out.Append("element vertex " + std::to_string(mesh.points.size()) + "\n");
+  out.Append("property double x\nproperty double y\nproperty double z\n");
+  out.Append("element face " + std::to_string(mesh.triangles.size()) + "\n");
+  out.Append("property list uchar int vertex_indices\nend_header\n");
+  for (const MeshPoint& p : mesh.points) {
+    out.RawDouble(p.x);
+    out.RawDouble(p.y);
+    out.RawDouble(p.z);
+  }
+  for (const MeshTriangle& t : mesh.triangles) {
+    out.Byte(3);
+    for (const int32_t corner : {t.first, t.second, t.third}) out.LittleEndian(static_cast<uint32_t>(corner), 4);
+  }
+}
+
+void WriteStl(const CollectedMesh& mesh, ByteSink& out) {
   // The header must not begin with "solid", or readers take the file for the text variant.
-  std::string out = "Tavix dome, binary STL";
-  out.resize(80, ' ');
-  AppendLittleEndian(&out, static_cast<uint32_t>(mesh.triangles.size()), 4);
+  std::string header = "Tavix dome, binary STL";
+  header.resize(80, ' ');
+  out.Append(header);
+  out.LittleEndian(static_cast<uint32_t>(mesh.triangles.size()), 4);
   for (const MeshTriangle& t : mesh.triangles) {
     const MeshPoint& a = mesh.points[static_cast<size_t>(t.first)];
     const MeshPoint& b = mesh.points[static_cast<size_t>(t.second)];
@@ -179,37 +172,91 @@ std::string MeshToStl(const CollectedMesh& mesh) {
     } else {
       nx = ny = nz = 0;  // a degenerate triangle has no direction
     }
-    AppendFloat(&out, static_cast<float>(nx));
-    AppendFloat(&out, static_cast<float>(ny));
-    AppendFloat(&out, static_cast<float>(nz));
+    out.RawFloat(static_cast<float>(nx));
+    out.RawFloat(static_cast<float>(ny));
+    out.RawFloat(static_cast<float>(nz));
     for (const MeshPoint* p : {&a, &b, &c}) {
-      AppendFloat(&out, static_cast<float>(p->x));
-      AppendFloat(&out, static_cast<float>(p->y));
-      AppendFloat(&out, static_cast<float>(p->z));
+      out.RawFloat(static_cast<float>(p->x));
+      out.RawFloat(static_cast<float>(p->y));
+      out.RawFloat(static_cast<float>(p->z));
     }
-    AppendLittleEndian(&out, 0, 2);
+    out.LittleEndian(0, 2);
   }
-  return out;
 }
 
-std::string MeshToPovMesh2(const CollectedMesh& mesh, const std::string& printOutput,
-                           const std::string& modifiers) {
-  std::string out = "mesh2 {\n";
+}  // namespace
+
+void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers,
+                   ByteSink& out, const MeshPoint& origin, double factor) {
+  out.Append("mesh2 {\n");
   if (!printOutput.empty()) {
-    out += printOutput;
-    if (printOutput.back() != '\n') out += '\n';
+    out.Append(printOutput);
+    if (printOutput.back() != '\n') out.Byte('\n');
   }
-  out += "  vertex_vectors {\n    " + std::to_string(mesh.points.size());
-  for (const MeshPoint& p : mesh.points) AppendFormat(&out, ",\n    <%.17g, %.17g, %.17g>", p.x, p.y, p.z);
-  out += "\n  }\n  face_indices {\n    " + std::to_string(mesh.triangles.size());
-  for (const MeshTriangle& t : mesh.triangles)
-    AppendFormat(&out, ",\n    <%lld, %lld, %lld>", static_cast<long long>(t.first),
-                 static_cast<long long>(t.second), static_cast<long long>(t.third));
-  out += "\n  }\n";
-  out += modifiers;
-  if (!modifiers.empty() && modifiers.back() != '\n') out += '\n';
-  out += "}\n";
-  return out;
+  out.Append("  vertex_vectors {\n    " + std::to_string(mesh.points.size()));
+  for (const MeshPoint& p : mesh.points) {
+    out.Append(",\n    <", 7);
+    Point(out, {(p.x - origin.x) * factor, (p.y - origin.y) * factor, (p.z - origin.z) * factor}, ", ");
+    out.Byte('>');
+  }
+  out.Append("\n  }\n  face_indices {\n    " + std::to_string(mesh.triangles.size()));
+  for (const MeshTriangle& t : mesh.triangles) {
+    out.Append(",\n    <", 7);
+    out.Integer(t.first);
+    out.Append(", ", 2);
+    out.Integer(t.second);
+    out.Append(", ", 2);
+    out.Integer(t.third);
+    out.Byte('>');
+  }
+  out.Append("\n  }\n");
+  out.Append(modifiers);
+  if (!modifiers.empty() && modifiers.back() != '\n') out.Byte('\n');
+  out.Append("}\n");
+}
+
+const std::vector<MeshFormatInfo>& MeshFormats() {
+  static const std::vector<MeshFormatInfo> formats = {
+      {MeshFormat::Obj, ".obj", "Wavefront OBJ text, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string&, ByteSink& out) { WriteObj(mesh, out); }},
+      {MeshFormat::Ply, ".ply", "binary PLY with double coordinates",
+       [](const CollectedMesh& mesh, const std::string&, ByteSink& out) { WritePly(mesh, out); }},
+      {MeshFormat::Off, ".off", "OFF text, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string&, ByteSink& out) { WriteOff(mesh, out); }},
+      {MeshFormat::Stl, ".stl", "binary STL (coordinates become floats)",
+       [](const CollectedMesh& mesh, const std::string&, ByteSink& out) { WriteStl(mesh, out); }},
+      {MeshFormat::Pov, ".pov", "a POV-Ray mesh2 holding the module's own print output, every coordinate exact",
+       [](const CollectedMesh& mesh, const std::string& printOutput, ByteSink& out) {
+         WritePovMesh2(mesh, printOutput, std::string(), out);
+       }},
+  };
+  return formats;
+}
+
+void WriteMesh(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput, ByteSink& out) {
+  for (const MeshFormatInfo& info : MeshFormats())
+    if (info.format == format) info.write(mesh, printOutput, out);
+}
+
+namespace {
+
+std::string InMemory(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput) {
+  StringSink out;
+  WriteMesh(mesh, format, printOutput, out);
+  return std::move(out.Text());
+}
+
+}  // namespace
+
+std::string MeshToObj(const CollectedMesh& mesh) { return InMemory(mesh, MeshFormat::Obj, std::string()); }
+std::string MeshToOff(const CollectedMesh& mesh) { return InMemory(mesh, MeshFormat::Off, std::string()); }
+std::string MeshToPly(const CollectedMesh& mesh) { return InMemory(mesh, MeshFormat::Ply, std::string()); }
+std::string MeshToStl(const CollectedMesh& mesh) { return InMemory(mesh, MeshFormat::Stl, std::string()); }
+
+std::string MeshToPovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers) {
+  StringSink out;
+  WritePovMesh2(mesh, printOutput, modifiers, out);
+  return std::move(out.Text());
 }
 
 HostStatus WriteMeshFile(const std::string& path, const CollectedMesh& mesh,
@@ -224,5 +271,11 @@ HostStatus WriteMeshFile(const std::string& path, const CollectedMesh& mesh,
   }
   const HostStatus writable = CheckMeshWritable(mesh, info->format);
   if (!writable.ok()) return HostStatus::Fail("cannot write '" + path + "': " + writable.message());
-  return WriteFileAtomically(path, info->write(mesh, printOutput), ops);
+  return WriteFileAtomically(
+      path,
+      [&](ByteSink& out) {
+        info->write(mesh, printOutput, out);
+        return HostStatus::Ok();
+      },
+      ops);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Writes a dome's mesh in the formats other programs open. Points keep the module's numbering and
-// triangles its order and corner order; text formats print coordinates with %.17g so that reading
-// them back gives the same doubles.
+// triangles its order and corner order; text formats print each coordinate as the shortest decimal
+// that reads back to the same double. Every writer streams through a ByteSink, so a file of any size
+// needs no more memory than the mesh itself.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Host/tavix-host/ByteSink.h"
 #include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/HostKit/MeshCollector.h"
@@ -18,9 +20,9 @@ struct MeshFormatInfo {
   MeshFormat format;
   const char* extension;  // lower case, with its dot
   const char* help;       // one line for the help texts
-  // The file's bytes for a mesh that CheckMeshWritable accepts; printOutput is the module's own
-  // print output for the dome, which only some formats hold.
-  std::string (*write)(const CollectedMesh& mesh, const std::string& printOutput);
+  // Writes the file's bytes for a mesh that CheckMeshWritable accepts; printOutput is the module's
+  // own print output for the dome, which only some formats hold.
+  void (*write)(const CollectedMesh& mesh, const std::string& printOutput, ByteSink& out);
 };
 const std::vector<MeshFormatInfo>& MeshFormats();
 // The extensions in table order: {".obj", ".ply", ...}.
@@ -33,7 +35,21 @@ std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
 // names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
 
-// The file's bytes, for a mesh that CheckMeshWritable accepts for the format.
+// Whether scales of these signs turn the dome inside out: an odd number of them is negative.
+bool ScalesMirror(double scaleX, double scaleY, double scaleZ);
+// Reverses the corner order of every triangle (first, third, second), so that a mirrored mesh faces
+// outward again.
+void ReverseCorners(CollectedMesh* mesh);
+
+// Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
+// printOutput is used by .pov only.
+void WriteMesh(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput, ByteSink& out);
+// A POV-Ray mesh2 object; see MeshToPovMesh2. Each point is written as (point - origin) * factor;
+// the default keeps them exactly.
+void WritePovMesh2(const CollectedMesh& mesh, const std::string& printOutput, const std::string& modifiers,
+                   ByteSink& out, const MeshPoint& origin = MeshPoint{0, 0, 0}, double factor = 1);
+
+// The file's bytes in memory, for a mesh that CheckMeshWritable accepts for the format.
 std::string MeshToObj(const CollectedMesh& mesh);
 std::string MeshToOff(const CollectedMesh& mesh);
 std::string MeshToPly(const CollectedMesh& mesh);  // binary little-endian, double coordinates

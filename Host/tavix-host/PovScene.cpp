@@ -20,11 +20,7 @@ namespace {
 
 constexpr int kMaxPictureSide = 16384;
 
-std::string Number(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
-}
+std::string Number(double v) { return ShortestDouble(v); }
 
 std::string Vector(double x, double y, double z) {
   return "<" + Number(x) + ", " + Number(y) + ", " + Number(z) + ">";
@@ -91,9 +87,16 @@ Bounds MeshBounds(const CollectedMesh& mesh) {
     }
   }
   Bounds b{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, 0};
-  for (const MeshPoint& p : mesh.points)
-    b.radius = std::max(b.radius, std::sqrt((p.x - b.cx) * (p.x - b.cx) + (p.y - b.cy) * (p.y - b.cy) +
-                                            (p.z - b.cz) * (p.z - b.cz)));
+  // Distances measured relative to the largest extent, so that neither 1e-200 nor 1e200 under- or
+  // overflows in the squares.
+  double extent = 0;
+  for (int i = 0; i < 3; ++i) extent = std::max(extent, hi[i] - lo[i]);
+  if (!(extent > 0) || !std::isfinite(extent)) return b;
+  for (const MeshPoint& p : mesh.points) {
+    const double dx = (p.x - b.cx) / extent, dy = (p.y - b.cy) / extent, dz = (p.z - b.cz) / extent;
+    b.radius = std::max(b.radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+  }
+  b.radius *= extent;
   return b;
 }
 
@@ -128,125 +131,264 @@ std::string FindLabelFont() {
   return std::string();
 }
 
-HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text) {
-  text->clear();
-  if (domes.empty()) return HostStatus::Fail("the scene has no domes");
+namespace {
+
+// A dome of the scene once written: what the layout at the end needs of it.
+struct PlacedDome {
+  Bounds bounds;
+  std::string label;
+};
+
+}  // namespace
+
+HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& settings, const PovDomeSource& source,
+                         PovSceneReport* report) {
+  if (report) *report = PovSceneReport();
+  if (count == 0) return HostStatus::Fail("the scene has no domes");
   if (settings.width < 1 || settings.height < 1 || settings.width > kMaxPictureSide ||
       settings.height > kMaxPictureSide)
     return HostStatus::Fail("picture size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
                             " is out of range (1 to " + std::to_string(kMaxPictureSide) + " each)");
+
+  out.Append("// Tavix domes: " + std::to_string(count) + "\n#version 3.7;\n");
+  out.Append("global_settings { assumed_gamma 1.0 }\n");
+  out.Append("background { color rgb <0.75, 0.75, 0.75> }\n");
+  // Flat triangles with a sharp highlight: every facet turns its own shade.
+  out.Append("#declare TavixFacets = texture {\n  pigment { color rgb <0.85, 0.62, 0.3> }\n"
+             "  finish { ambient 0.12 diffuse 0.8 specular 0.35 roughness 0.01 }\n}\n");
+
+  // Each dome is declared as it comes, centred on its bounding box in its own units.
+  std::vector<PlacedDome> placed;
+  double radius = 0;
   bool labels = false;
   size_t longestLabel = 0;
-  double radius = 0;
-  std::vector<Bounds> bounds;
-  for (size_t i = 0; i < domes.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const std::string which = "dome " + std::to_string(i + 1);
-    if (!domes[i].mesh) return HostStatus::Fail(which + " has no mesh");
-    const HostStatus writable = CheckMeshWritable(*domes[i].mesh, MeshFormat::Pov);
+    PovDome dome;
+    const HostStatus given = source(i, &dome);
+    if (!given.ok()) return given;
+    if (!dome.mesh) return HostStatus::Fail(which + " has no mesh");
+    const HostStatus writable = CheckMeshWritable(*dome.mesh, MeshFormat::Pov);
     if (!writable.ok()) return HostStatus::Fail(which + ": " + writable.message());
     // POV-Ray refuses a mesh2 without faces.
-    if (domes[i].mesh->triangles.empty()) return HostStatus::Fail(which + " has no triangles");
-    bounds.push_back(MeshBounds(*domes[i].mesh));
-    radius = std::max(radius, bounds.back().radius);
-    labels = labels || !domes[i].label.empty();
-    longestLabel = std::max(longestLabel, domes[i].label.size());
+    if (dome.mesh->triangles.empty()) return HostStatus::Fail(which + " has no triangles");
+    const Bounds b = MeshBounds(*dome.mesh);
+    radius = std::max(radius, b.radius);
+    labels = labels || !dome.label.empty();
+    longestLabel = std::max(longestLabel, dome.label.size());
+    out.Append("\n// " + which + (dome.label.empty() ? "" : ": " + dome.label) + "\n#declare TavixDome" +
+               std::to_string(i + 1) + " =\n");
+    // Written centred and in units of its own radius: POV-Ray loses a mesh whose coordinates are
+    // far from 1 (1e7 vanishes), whatever the transformation that brings it back.
+    const double ownUnit = b.radius > 0 && std::isfinite(b.radius) ? 1 / b.radius : 1;
+    WritePovMesh2(*dome.mesh, dome.printOutput, "  texture { TavixFacets }\n", out, MeshPoint{b.cx, b.cy, b.cz}, ownUnit);
+    placed.push_back({b, dome.label});
+    if (out.failed()) return out.status();
   }
   if (labels && settings.fontPath.empty())
     return HostStatus::Fail(std::string("labels need a TrueType font, and none was found (install the package ") +
                             kLabelFontPackage + ")");
+  // The scene is laid out in units of the largest dome's radius.
   if (!(radius > 0) || !std::isfinite(radius)) radius = 1;
+  const double unit = 1 / radius;
 
-  const std::vector<GridCell> cells = GridLayout(domes.size(), settings.columns);
+  const std::vector<GridCell> cells = GridLayout(count, settings.columns);
   int columns = 0, rows = 0;
   for (const GridCell& c : cells) {
     columns = std::max(columns, c.column + 1);
     rows = std::max(rows, c.row + 1);
   }
-  // Every dome gets a square cell of 2.3 of the largest radius, and a strip below it for its label.
-  const double cell = 2.3 * radius;
-  const double pitch = cell + (labels ? 0.5 * radius : 0);
   // A glyph is about 0.65 of the text's size wide, a little less in most fonts: the longest label
   // fits its cell.
   constexpr double kGlyphWidth = 0.65;
-  const double labelSize =
-      std::min(0.28 * radius, 0.85 * cell / (kGlyphWidth * static_cast<double>(std::max<size_t>(longestLabel, 1))));
-  double frameWidth = columns * cell, frameHeight = rows * pitch;
-  const double centreX = (columns - 1) * cell / 2, centreY = -frameHeight / 2;
+  // Every dome gets a square cell of 2.3 of the largest radius, and a strip below it for its label.
+  const double cell = 2.3;
+  double pitch = 0, labelSize = 0, frameWidth = 0, frameHeight = 0, centreY = 0;
   const double aspect = static_cast<double>(settings.width) / settings.height;
-  if (frameWidth / frameHeight > aspect) frameHeight = frameWidth / aspect;
-  else frameWidth = frameHeight * aspect;
-  frameWidth *= 1.04;
-  frameHeight *= 1.04;
+  const auto frame = [&](bool withLabels) {
+    pitch = cell + (withLabels ? 0.5 : 0);
+    labelSize = std::min(0.28, 0.85 * cell / (kGlyphWidth * static_cast<double>(std::max<size_t>(longestLabel, 1))));
+    frameWidth = columns * cell;
+    frameHeight = rows * pitch;
+    centreY = -frameHeight / 2;
+    if (frameWidth / frameHeight > aspect) frameHeight = frameWidth / aspect;
+    else frameWidth = frameHeight * aspect;
+    frameWidth *= 1.04;
+    frameHeight *= 1.04;
+  };
+  frame(labels);
+  if (labels && labelSize / frameHeight * settings.height < kMinLabelPixels) {
+    labels = false;
+    if (report) report->labelsOmitted = true;
+    frame(false);
+  }
+  const double centreX = (columns - 1) * cell / 2;
   const double span = std::max(frameWidth, frameHeight);
 
-  std::string out = "// Tavix domes: " + std::to_string(domes.size()) + "\n#version 3.7;\n";
-  out += "global_settings { assumed_gamma 1.0 }\n";
-  out += "background { color rgb <0.75, 0.75, 0.75> }\n";
-  out += "camera {\n  orthographic\n  location " + Vector(centreX, centreY, -4 * span) + "\n  look_at " +
-         Vector(centreX, centreY, 0) + "\n  right x * " + Number(frameWidth) + "\n  up y * " +
-         Number(frameHeight) + "\n}\n";
-  out += "light_source { " + Vector(centreX - span, centreY + span, -2 * span) + " color rgb 1 }\n";
-  out += "light_source { " + Vector(centreX + span, centreY + 0.5 * span, -span) +
-         " color rgb 0.3 shadowless }\n";
-  // Flat triangles with a sharp highlight: every facet turns its own shade.
-  out += "#declare TavixFacets = texture {\n  pigment { color rgb <0.85, 0.62, 0.3> }\n"
-         "  finish { ambient 0.12 diffuse 0.8 specular 0.35 roughness 0.01 }\n}\n";
-
-  for (size_t i = 0; i < domes.size(); ++i) {
-    const PovDome& dome = domes[i];
-    const Bounds& b = bounds[i];
+  out.Append("\n// The layout, once every dome's size is known.\n");
+  out.Append("camera {\n  orthographic\n  location " + Vector(centreX, centreY, -4 * span) + "\n  look_at " +
+             Vector(centreX, centreY, 0) + "\n  right x * " + Number(frameWidth) + "\n  up y * " +
+             Number(frameHeight) + "\n}\n");
+  out.Append("light_source { " + Vector(centreX - span, centreY + span, -2 * span) + " color rgb 1 }\n");
+  out.Append("light_source { " + Vector(centreX + span, centreY + 0.5 * span, -span) + " color rgb 0.3 shadowless }\n");
+  for (size_t i = 0; i < count; ++i) {
     const double x = cells[i].column * cell, top = -cells[i].row * pitch;
-    const double y = top - cell / 2;
-    out += "\n// dome " + std::to_string(i + 1) + (dome.label.empty() ? "" : ": " + dome.label) + "\n";
     // The dome's z axis is its up; turned towards the viewer so that its top shows too.
-    const std::string modifiers = "  texture { TavixFacets }\n  translate " + Vector(-b.cx, -b.cy, -b.cz) +
-                                  "\n  rotate <-60, 0, 0>\n  rotate <0, 0, -20>\n  translate " +
-                                  Vector(x, y, 0) + "\n";
-    out += MeshToPovMesh2(*dome.mesh, dome.printOutput, modifiers);
-    if (!dome.label.empty()) {
-      const double width = kGlyphWidth * labelSize * static_cast<double>(dome.label.size());
-      out += "text {\n  ttf " + PovString(settings.fontPath) + " " + PovString(dome.label) +
-             " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale " +
-             Number(labelSize) + "\n  translate " +
-             Vector(x - width / 2, top - cell - 0.35 * radius, -1.5 * radius) + "\n}\n";
+    const double own = placed[i].bounds.radius;
+    const double scale = own > 0 && std::isfinite(own) ? own * unit : 1;
+    out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(scale) +
+               "\n  rotate <-60, 0, 0>\n  rotate <0, 0, -20>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
+    const std::string& label = placed[i].label;
+    if (labels && !label.empty()) {
+      const double width = kGlyphWidth * labelSize * static_cast<double>(label.size());
+      out.Append("text {\n  ttf " + PovString(settings.fontPath) + " " + PovString(label) +
+                 " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale " +
+                 Number(labelSize) + "\n  translate " + Vector(x - width / 2, top - cell - 0.35, -1.5) + "\n}\n");
     }
   }
-  *text = std::move(out);
-  return HostStatus::Ok();
+  return out.Flush();
+}
+
+HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text,
+                        PovSceneReport* report) {
+  text->clear();
+  StringSink out;
+  const HostStatus made = WritePovScene(
+      out, domes.size(), settings,
+      [&](size_t i, PovDome* dome) {
+        *dome = domes[i];
+        return HostStatus::Ok();
+      },
+      report);
+  if (made.ok()) *text = std::move(out.Text());
+  return made;
+}
+
+HostStatus WritePovScene(const std::string& path, size_t count, const PovSceneSettings& settings,
+                         const PovDomeSource& source, PovSceneReport* report, FileOps& ops) {
+  return WriteFileAtomically(
+      path,
+      [&](ByteSink& out) {
+        const HostStatus made = WritePovScene(out, count, settings, source, report);
+        if (!made.ok() && !out.failed()) return HostStatus::Fail("cannot write '" + path + "': " + made.message());
+        return HostStatus::Ok();  // a failed write is reported by the file itself
+      },
+      ops);
 }
 
 HostStatus WritePovScene(const std::string& path, const std::vector<PovDome>& domes,
                          const PovSceneSettings& settings, FileOps& ops) {
-  std::string text;
-  const HostStatus made = PovSceneText(domes, settings, &text);
-  if (!made.ok()) return HostStatus::Fail("cannot write '" + path + "': " + made.message());
-  return WriteFileAtomically(path, text, ops);
+  return WritePovScene(
+      path, domes.size(), settings,
+      [&](size_t i, PovDome* dome) {
+        *dome = domes[i];
+        return HostStatus::Ok();
+      },
+      nullptr, ops);
 }
 
-HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height) {
+namespace {
+
+// Shows povray's "Rendered N of M pixels" reports as one line on a terminal, and keeps everything
+// else it says for the error text.
+class PovrayOutput {
+ public:
+  PovrayOutput(const std::string& picture, bool progress) : m_picture(picture), m_progress(progress) {}
+  ~PovrayOutput() {
+    if (m_shown) std::fputs("\r\033[K", stderr);
+  }
+  void Take(const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c != '\r' && c != '\n') {
+        if (m_segment.size() < 4096) m_segment += c;
+        continue;
+      }
+      End(c);
+    }
+  }
+  std::string Text() {
+    if (!m_segment.empty()) End('\n');
+    return m_kept;
+  }
+
+ private:
+  void End(char c) {
+    unsigned long long done = 0, total = 0;
+    if (std::sscanf(m_segment.c_str(), "Rendered %llu of %llu pixels", &done, &total) == 2) {
+      if (m_progress && total > 0) {
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent != m_percent) {
+          m_percent = percent;
+          std::fprintf(stderr, "\rrendering %s: %d%%\033[K", m_picture.c_str(), percent);
+          std::fflush(stderr);
+          m_shown = true;
+        }
+      }
+    } else {
+      m_kept += m_segment;
+      m_kept += c == '\r' ? '\n' : c;
+    }
+    m_segment.clear();
+  }
+  std::string m_picture;
+  bool m_progress;
+  bool m_shown = false;
+  int m_percent = -1;
+  std::string m_segment, m_kept;
+};
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  return false;  // the renderer's output reaches the host through cmd.exe, all at once
+#else
+  return isatty(2) == 1;
+#endif
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height,
+                          const std::string& sceneName) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
     return HostStatus::Fail("picture size " + std::to_string(width) + "x" + std::to_string(height) +
                             " is out of range (1 to " + std::to_string(kMaxPictureSide) + " each)");
   if (FindProgram("povray").empty())
     return HostStatus::Fail("cannot render '" + pngPath +
                             "': povray was not found on PATH (install the package povray)");
-  static unsigned counter = 0;
-  const std::string temp = pngPath + ".tmp-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++) + ".png";
-  std::string output;
-  const int status = RunCommand({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
-                                 "+H" + std::to_string(height), "-D", "+FN", "+A0.3", "-V", "-GS", "-GR"},
-                                &output);
-  if (status != 0 || !FileExists(temp)) {
+  ReplaceTarget target;
+  HostStatus status = PrepareReplace(pngPath, &target);
+  if (!status.ok()) return status;
+  const std::string temp = TemporaryName(target, ".png");
+  // povray keeps the state of a render beside its picture, under the picture's name; both go when a
+  // signal stops the host, and both carry the temporary's name for the next render to find.
+  const std::string state = temp.substr(0, temp.size() - 4) + ".pov-state";
+  const int slot = RemoveOnSignal(temp), stateSlot = RemoveOnSignal(state);
+  PovrayOutput output(pngPath, StderrIsTerminal());
+  std::string ignored;
+  const int exit = RunCommand({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
+                               "+H" + std::to_string(height), "-D", "+FN", "+A0.3", "+V", "-GS", "-GR"},
+                              &ignored, [&](const char* data, size_t size) { output.Take(data, size); });
+  (void)std::remove(state.c_str());
+  ReleaseOnSignal(stateSlot);
+  if (exit != 0 || !FileExists(temp)) {
     (void)FileOps::System().Remove(temp);
-    if (status == -1) return HostStatus::Fail("cannot render '" + pngPath + "': povray could not be started");
-    return HostStatus::Fail("povray could not render '" + scenePath + "': " + PovrayErrorText(output));
+    ReleaseOnSignal(slot);
+    if (exit == -1) return HostStatus::Fail("cannot render '" + pngPath + "': povray could not be started");
+    const std::string shown = sceneName.empty() ? scenePath : sceneName;
+    return HostStatus::Fail("povray could not render '" + shown + "': " +
+                            ReplaceAll(PovrayErrorText(output.Text()), scenePath, shown));
   }
-  const HostStatus moved = FileOps::System().Replace(temp, pngPath);
-  if (!moved.ok()) {
-    (void)FileOps::System().Remove(temp);
-    return HostStatus::Fail("cannot write '" + pngPath + "': " + moved.message());
-  }
-  return HostStatus::Ok();
+  status = InstallReplacement(target, temp);
+  if (!status.ok()) (void)FileOps::System().Remove(temp);
+  ReleaseOnSignal(slot);
+  return status;
 }
 
 std::vector<GalleryEntry> GalleryEntries() {

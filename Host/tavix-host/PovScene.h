@@ -1,6 +1,10 @@
 #pragma once
 // A complete POV-Ray scene of one or several domes side by side, and rendering it to a PNG with the
-// povray program.
+// povray program. The scene is written as the domes come: each dome's mesh2 is declared as soon as
+// it is built, and the layout, camera and labels follow the last one, so a scene of any number of
+// domes needs the memory of its largest dome only.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,14 +38,38 @@ std::string FindLabelFont();
 // The Debian package that gives the labels their font, named in the errors when none is found.
 inline constexpr const char* kLabelFontPackage = "fonts-dejavu-core";
 
-HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text);
+// Labels are drawn only where their letters come out at least this many pixels high; in a smaller
+// picture they would be unreadable smudges, and the scene goes without them.
+inline constexpr double kMinLabelPixels = 11;
+
+// Dome index (from 0) of a scene: the source fills dome, whose mesh must stay valid until the next
+// call. A failure stops the scene.
+using PovDomeSource = std::function<HostStatus(size_t index, PovDome* dome)>;
+
+// What the writer decided on its own.
+struct PovSceneReport {
+  bool labelsOmitted = false;  // the picture is too small for readable labels
+};
+
+// The scene of count domes from source. Each dome is centred on its bounding box and the whole
+// scene scaled by the largest dome's radius, so domes of any size (1e-3 or 1e7) fill the picture.
+HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& settings, const PovDomeSource& source,
+                         PovSceneReport* report = nullptr);
+HostStatus WritePovScene(const std::string& path, size_t count, const PovSceneSettings& settings,
+                         const PovDomeSource& source, PovSceneReport* report = nullptr,
+                         FileOps& ops = FileOps::System());
+HostStatus PovSceneText(const std::vector<PovDome>& domes, const PovSceneSettings& settings, std::string* text,
+                        PovSceneReport* report = nullptr);
 HostStatus WritePovScene(const std::string& path, const std::vector<PovDome>& domes,
                          const PovSceneSettings& settings, FileOps& ops = FileOps::System());
 
 // Runs povray on the scene to make a PNG of width × height. The picture is made under a temporary
 // name and renamed into place, so a failed render leaves pngPath as it was. A missing povray says
-// which package to install; a failed render gives povray's own error text.
-HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height);
+// which package to install; a failed render gives povray's own error text, where the scene is called
+// sceneName when one is given (for a scene file the user never saw). When stderr is a terminal,
+// povray's progress is shown there as one line that updates.
+HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height,
+                          const std::string& sceneName = std::string());
 
 // The gallery: each base solid at divisions 0 to 4 (one row per solid), then a row of random domes.
 struct GalleryEntry {

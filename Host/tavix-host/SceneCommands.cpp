@@ -1,14 +1,15 @@
 // tavix-host scene add, list and export: the host's own file of domes, each kept as the record the
 // module wrote and made again through the module's load request.
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/ObjectNames.h"
 #include "Host/tavix-host/SceneFile.h"
 
@@ -67,11 +68,6 @@ const CommandSpec& RemoveSpec() {
   return spec;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 struct LoadedDome {
   std::string name;
   std::unique_ptr<ModuleDome> dome;
@@ -104,17 +100,15 @@ std::string Counts(const CollectedMesh& mesh) {
   return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
 }
 
+std::string ScaleText(const DomeValues& v) {
+  if (v.scaleX == v.scaleY && v.scaleY == v.scaleZ) return ShortestDouble(v.scaleX);
+  return ShortestDouble(v.scaleX) + "," + ShortestDouble(v.scaleY) + "," + ShortestDouble(v.scaleZ);
+}
+
 int Add(const std::string& path, const DomeOptions& options) {
   HostStatus status = HostStatus::Ok();
-  std::vector<SceneDome> domes;
-  if (Exists(path)) {
-    status = LoadSceneFile(path, &domes);
-    if (!status.ok()) return CommandFailed("scene add", status.message());
-  }
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(options.modulePath, &session);
-  if (!status.ok()) return CommandFailed("scene add", status.message());
-  status = session->CheckScene(domes, path);
   if (!status.ok()) return CommandFailed("scene add", status.message());
 
   std::unique_ptr<ModuleDome> dome;
@@ -125,12 +119,26 @@ int Add(const std::string& path, const DomeOptions& options) {
   if (status.ok()) status = dome->Build(&mesh);
   if (status.ok()) status = dome->Save(&record);
   if (!status.ok()) return CommandFailed("scene add", status.message());
-  domes.push_back({session->TypeName(), record});
-  status = SaveSceneFile(path, domes);
+  // So is a dome no scene could show: a coordinate that is not a number poisons every export.
+  const DomeValues values = DomeValuesOf(record);
+  for (size_t i = 0; i < mesh.points.size(); ++i) {
+    const MeshPoint& p = mesh.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return CommandFailed("scene add", "'" + path + "': cannot add " + DescribeDome(values) + ", scale " +
+                                            ScaleText(values) + ": point " + std::to_string(i) +
+                                            " of its mesh has a coordinate that is not a finite number");
+  }
+  size_t count = 0;
+  status = ModifySceneLocked(path, [&](std::vector<SceneDome>* domes) {
+    const HostStatus checked = session->CheckScene(*domes, path);
+    if (!checked.ok()) return checked;
+    domes->push_back({session->TypeName(), record});
+    count = domes->size();
+    return HostStatus::Ok();
+  });
   if (!status.ok()) return CommandFailed("scene add", status.message());
-  std::printf("%s: added %s (%s: %s); %d dome%s\n", path.c_str(), session->ObjectName(int(domes.size())).c_str(),
-              DescribeDome(DomeValuesOf(record)).c_str(), Counts(mesh).c_str(), int(domes.size()),
-              domes.size() == 1 ? "" : "s");
+  std::printf("%s: added %s (%s: %s); %d dome%s\n", path.c_str(), session->ObjectName(int(count)).c_str(),
+              DescribeDome(values).c_str(), Counts(mesh).c_str(), int(count), count == 1 ? "" : "s");
   return 0;
 }
 
@@ -164,23 +172,23 @@ HostStatus FindDome(HostSession& session, const std::vector<SceneDome>& domes, c
   return HostStatus::Fail("'" + path + "' has no dome named '" + EscapedText(which) + "' (" + held + ")");
 }
 
-// The scene at path without the dome that `which` names, saved in its place. The reading, the change
-// and the saving are this one function, as for Add.
+// The scene at path without the dome that `which` names, saved in its place: one change under the
+// scene's lock, as for Add. A scene that does not exist is not made by a removal.
 HostStatus RemoveFromScene(HostSession& session, const std::string& path, const std::string& which,
                            std::string* removedName, SceneDome* removed, size_t* left) {
-  std::vector<SceneDome> domes;
-  HostStatus status = LoadSceneFile(path, &domes);
-  if (!status.ok()) return status;
-  size_t index = 0;
-  status = FindDome(session, domes, path, which, &index);
-  if (!status.ok()) return status;
-  *removedName = session.ObjectName(int(index) + 1);
-  *removed = domes[index];
-  domes.erase(domes.begin() + std::ptrdiff_t(index));
-  status = SaveSceneFile(path, domes);
-  if (!status.ok()) return status;
-  *left = domes.size();
-  return HostStatus::Ok();
+  std::vector<SceneDome> current;
+  const HostStatus readable = LoadSceneFile(path, &current);
+  if (!readable.ok()) return readable;
+  return ModifySceneLocked(path, [&](std::vector<SceneDome>* domes) {
+    size_t index = 0;
+    const HostStatus found = FindDome(session, *domes, path, which, &index);
+    if (!found.ok()) return found;
+    *removedName = session.ObjectName(int(index) + 1);
+    *removed = (*domes)[index];
+    domes->erase(domes->begin() + std::ptrdiff_t(index));
+    *left = domes->size();
+    return HostStatus::Ok();
+  });
 }
 
 int Remove(const std::string& path, const std::string& which, const std::optional<std::string>& module) {
@@ -224,6 +232,7 @@ int Export(const std::string& path, const std::optional<std::string>& module, co
            int height) {
   const std::string ext = LowerExtension(output);
   HostStatus status = CheckOutputWritable(output);
+  if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(module, &session);
@@ -240,17 +249,26 @@ int Export(const std::string& path, const std::optional<std::string>& module, co
   settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
-  std::vector<CollectedMesh> meshes(loaded.size());
-  std::vector<PovDome> domes;
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    status = loaded[i].dome->Build(&meshes[i]);
-    if (!status.ok()) return CommandFailed("scene export", "'" + path + "': " + loaded[i].name + ": " + status.message());
-    domes.push_back({&meshes[i], loaded[i].dome->PrintPOV(), settings.fontPath.empty() ? "" : loaded[i].name});
-  }
-  status = ext == ".pov" ? WritePovScene(output, domes, settings) : RenderDomes(domes, settings, output);
+  // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
+  CollectedMesh mesh;
+  std::string printOutput;
+  const PovDomeSource source = [&](size_t i, PovDome* dome) {
+    mesh = CollectedMesh{};
+    const HostStatus built = loaded[i].dome->Build(&mesh);
+    if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded[i].name + ": " + built.message());
+    const DomeValues values = DomeValuesOf(loaded[i].record);
+    if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&mesh);
+    printOutput = loaded[i].dome->PrintPOV();
+    *dome = {&mesh, printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
+    return HostStatus::Ok();
+  };
+  PovSceneReport report;
+  status = ext == ".pov" ? WritePovScene(output, loaded.size(), settings, source, &report)
+                         : RenderDomes(loaded.size(), source, settings, output, &report);
   if (!status.ok()) return CommandFailed("scene export", status.message());
-  std::printf("%s %s (%d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(), int(domes.size()),
-              domes.size() == 1 ? "" : "s");
+  if (report.labelsOmitted) std::fprintf(stderr, "tavix-host scene export: %s\n", LabelsOmittedNote(settings).c_str());
+  std::printf("%s %s (%d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(), int(loaded.size()),
+              loaded.size() == 1 ? "" : "s");
   return 0;
 }
 

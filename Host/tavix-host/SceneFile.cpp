@@ -1,6 +1,7 @@
 #include "Host/tavix-host/SceneFile.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Host/tavix-host/Crc32.h"
 
@@ -66,6 +67,9 @@ HostStatus EncodeScene(const std::vector<SceneDome>& domes, std::string* bytes) 
     AppendU32(&out, static_cast<uint32_t>(dome.record.size()));
     out.append(reinterpret_cast<const char*>(dome.record.data()), dome.record.size());
   }
+  if (out.size() + kCrcSize > kSceneMaxFileBytes)
+    return HostStatus::Fail("the scene would hold " + std::to_string(out.size() + kCrcSize) +
+                            " bytes, more than the " + std::to_string(kSceneMaxFileBytes) + " a scene may have");
   AppendU32(&out, Crc32(out.data(), out.size()));
   *bytes = std::move(out);
   return HostStatus::Ok();
@@ -128,10 +132,40 @@ HostStatus SaveSceneFile(const std::string& path, const std::vector<SceneDome>& 
   return WriteFileAtomically(path, bytes, ops);
 }
 
-HostStatus LoadSceneFile(const std::string& path, std::vector<SceneDome>* domes) {
+namespace {
+
+HostStatus LoadScene(const std::string& path, std::vector<SceneDome>* domes, bool* missing) {
   domes->clear();
   std::string bytes;
-  const HostStatus read = ReadWholeFile(path, &bytes);
-  if (!read.ok()) return read;
+  uint64_t size = 0;
+  const HostStatus read = ReadRegularFile(path, kSceneMaxFileBytes, &bytes, &size, missing);
+  if (!read.ok()) {
+    if (size > kSceneMaxFileBytes)
+      return HostStatus::Fail("cannot load scene '" + path + "': it holds " + std::to_string(size) +
+                              " bytes, more than the " + std::to_string(kSceneMaxFileBytes) + " a scene may have");
+    return read;
+  }
   return DecodeScene(bytes, path, domes);
+}
+
+}  // namespace
+
+HostStatus LoadSceneFile(const std::string& path, std::vector<SceneDome>* domes) {
+  return LoadScene(path, domes, nullptr);
+}
+
+HostStatus ModifySceneLocked(const std::string& path,
+                             const std::function<HostStatus(std::vector<SceneDome>* domes)>& change, FileOps& ops) {
+  std::unique_ptr<FileLock> lock;
+  const std::string lockPath = LockFileFor(path);
+  HostStatus status = FileLock::Acquire(lockPath, kSceneLockTimeoutMs, &lock);
+  if (!status.ok())
+    return HostStatus::Fail("cannot change scene '" + path + "': " + status.message() + "; the scene is unchanged");
+  std::vector<SceneDome> domes;
+  bool missing = false;
+  status = LoadScene(path, &domes, &missing);
+  if (!status.ok() && !missing) return status;
+  status = change(&domes);
+  if (!status.ok()) return status;
+  return SaveSceneFile(path, domes, ops);
 }

@@ -12,6 +12,7 @@
 //   4 bytes  CRC-32 (IEEE 802.3, as zlib computes it) of every byte before it
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct SceneDome {
 inline constexpr uint32_t kSceneFileVersion = 1;
 inline constexpr size_t kSceneMaxTypeName = 255;
 inline constexpr size_t kSceneMaxRecord = 1 << 20;
+// The largest scene file the host writes or reads (64 MiB: over a million domes of the module's
+// 57-byte records); a larger file is refused before any of it is read.
+inline constexpr uint64_t kSceneMaxFileBytes = uint64_t(64) << 20;
+// How long a save waits for another process's save of the same scene.
+inline constexpr int kSceneLockTimeoutMs = 10000;
 
 // The file's bytes; refuses domes that the reader would refuse (an empty or overlong name, an
 // overlong record).
@@ -43,3 +49,11 @@ HostStatus SaveSceneFile(const std::string& path, const std::vector<SceneDome>& 
                          FileOps& ops = FileOps::System());
 
 HostStatus LoadSceneFile(const std::string& path, std::vector<SceneDome>* domes);
+
+// A change to a scene as one step among processes: under the lock on LockFileFor(path) (waiting up
+// to kSceneLockTimeoutMs for it) the scene is loaded (an absent file is a scene without domes),
+// change edits its domes, and the result is saved before the lock is let go. Concurrent changes of
+// one scene all land, one after the other. A failure that change returns stops before anything is
+// saved and is handed back as it is; so is a failed load or save, with the scene as it was.
+HostStatus ModifySceneLocked(const std::string& path, const std::function<HostStatus(std::vector<SceneDome>* domes)>& change,
+                             FileOps& ops = FileOps::System());

@@ -181,7 +181,13 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const hosttest::ChildResult r = Host(args, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    const CollectedMesh reference = ModuleMesh(c.dome);
+    CollectedMesh reference = ModuleMesh(c.dome);
+    // An odd number of negative scales mirrors the dome: the file turns each triangle's corners
+    // round (first, third, second) so that it faces outward again.
+    const int negative = (c.dome.scaleX.value_or(1) < 0) + (c.dome.scaleY.value_or(1) < 0) + (c.dome.scaleZ.value_or(1) < 0);
+    if (negative % 2 == 1) {
+      for (MeshTriangle& t : reference.triangles) std::swap(t.second, t.third);
+    }
     std::istringstream obj(ReadBytes(dir.File("d.obj")));
     std::vector<MeshPoint> points;
     std::vector<MeshTriangle> triangles;

@@ -399,7 +399,8 @@ TEST(HostOptionsCli, SceneRemoveTakesAnyDomeOutByNameOrNumber) {
     for (size_t i = 0; i < now.size(); ++i)
       EXPECT_EQ(now[i].record, before[step.left[i]].record) << step.which << ": dome " << i;
   }
-  EXPECT_EQ(dir.Names(), std::set<std::string>{"s.tvx"}) << "no temporaries left";
+  // The scene's lock file stays beside it, as every change under the lock leaves it.
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"s.tvx", "s.tvx.lock"})) << "no temporaries left";
 
   // A dome the module would refuse (a NaN scale) comes out like any other.
   std::string bytes;

@@ -1,4 +1,5 @@
 // POV-Ray scenes of domes side by side, and rendering them with povray to a PNG.
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -50,11 +51,25 @@ TEST(PovScene, EachDomeIsItsMesh2WithItsPrintOutputAndItsLabel) {
   EXPECT_EQ(text.find("#version 3.7;\n"), text.find('\n') + 1) << "the version comes first:\n" << text;
   for (const char* part : {"camera {", "light_source {", "#declare TavixFacets = texture {"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
-  // Each mesh2 as the mesh writer makes it, with the dome's own print output at its start.
-  EXPECT_NE(text.find("mesh2 {\n// object TavixObj exported\n  vertex_vectors {\n    6,\n    <1.1000000000000001, 0, 0>"),
-            std::string::npos) << text;
-  EXPECT_NE(text.find("mesh2 {\n// second dome\n  vertex_vectors {\n    6,\n    <3.3000000000000003, 0, 0>"),
-            std::string::npos) << text;
+  // Each mesh2 with the dome's own print output at its start, its points centred on the dome's
+  // bounding box and in units of its radius: a's first point, (1.1, 0, 0), from the centre
+  // (0.2, 0.28333.., 0.55), whose farthest corner is (-0.7, 0, 0) or (1.1, 0, 0).
+  const auto firstPoint = [&](const std::string& start, double xyz[3]) {
+    const size_t at = text.find(start + "  vertex_vectors {\n    6,\n    <");
+    if (at == std::string::npos) return false;
+    return std::sscanf(text.c_str() + text.find('<', at), "<%lf, %lf, %lf>", &xyz[0], &xyz[1], &xyz[2]) == 3;
+  };
+  const double cy = (0.9 - 1.0 / 3.0) / 2, r = std::sqrt(0.9 * 0.9 + cy * cy + 0.55 * 0.55);
+  for (const char* start : {"mesh2 {\n// object TavixObj exported\n", "mesh2 {\n// second dome\n"}) {
+    double xyz[3];
+    ASSERT_TRUE(firstPoint(start, xyz)) << start << text;
+    const bool second = std::string(start).find("second") != std::string::npos;
+    // b is a stretched along x: its centre x is 3 * 0.2, its radius from (3.3, 0, 0).
+    const double cx = second ? 0.6 : 0.2, far = second ? std::sqrt(2.7 * 2.7 + cy * cy + 0.55 * 0.55) : r;
+    EXPECT_NEAR(xyz[0], (second ? 3.3 - cx : 1.1 - cx) / far, 1e-15) << start;
+    EXPECT_NEAR(xyz[1], -cy / far, 1e-15) << start;
+    EXPECT_NEAR(xyz[2], -0.55 / far, 1e-15) << start;
+  }
   const std::regex textured("texture \\{ TavixFacets \\}");
   EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), textured), std::sregex_iterator()), 2);
   // One label, its text and the font path escaped for POV-Ray's strings.
@@ -169,3 +184,36 @@ TEST(PovSceneWithPovray, AFailedRenderGivesPovraysErrorAndKeepsTheOldPicture) {
 #endif
 
 }  // namespace
+
+// Labels come out at least kMinLabelPixels high, or not at all: the text's size in the picture's
+// pixels is its scale over the camera's height times the picture's height.
+TEST(PovScene, LabelsAreDrawnOnlyWhereTheyAreReadable) {
+  const CollectedMesh mesh = hosttest::Octahedron();
+  const struct {
+    int width, height, domes, columns;
+    const char* label;
+    bool labels;
+  } cases[] = {// a scene's names, and the gallery's
+               {64, 48, 3, 0, "Tavix001", false},          {200, 150, 3, 0, "Tavix001", false},
+               {320, 240, 3, 0, "Tavix001", true},         {4096, 3072, 3, 0, "Tavix001", true},
+               {800, 1330, 35, 5, "Octahexacube 4", true}, {400, 665, 35, 5, "Octahexacube 4", false}};
+  for (const auto& c : cases) {
+    PovSceneSettings settings;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.columns = c.columns;
+    settings.fontPath = "font.ttf";
+    std::vector<PovDome> domes(size_t(c.domes), PovDome{&mesh, "", c.label});
+    std::string text;
+    PovSceneReport report;
+    ASSERT_TRUE(PovSceneText(domes, settings, &text, &report).ok());
+    EXPECT_EQ(report.labelsOmitted, !c.labels) << c.width << "x" << c.height;
+    const size_t label = text.find("text {");
+    ASSERT_EQ(label != std::string::npos, c.labels) << c.width << "x" << c.height;
+    if (!c.labels) continue;
+    double scale = 0, up = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("  scale ", label), "  scale %lf", &scale), 1);
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("  up y * "), "  up y * %lf", &up), 1);
+    EXPECT_GE(scale / up * c.height, kMinLabelPixels) << c.width << "x" << c.height;
+  }
+}
