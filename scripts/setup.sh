@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev               # libFuzzer with -m32
   valgrind libc6-dbg:i386                # memcheck of the 32-bit Linux builds needs i386 debug symbols
   povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
+  openscad                               # makes printable hubs' STL from their .scad models
   imagemagick                            # PNG conversion for screenshots
   admesh python3-numpy python3-scipy     # independent mesh checks in the host tests
   zip

@@ -165,6 +165,9 @@ std::string CutClosed(const CollectedMesh& mesh, const CutPlane& plane, Collecte
   }
   if (triangles.empty()) return "the cut leaves nothing of the dome above the plane";
   CollectedMesh cut = MakeMesh(std::move(points), std::move(triangles));
+  // Surfaces that meet themselves (two sheets back to back, say) pass every step above and still
+  // give sides shared by four triangles: what is handed on is closed, or nothing is.
+  if (!FindEdges(cut).closedManifold) return "the cut dome's surface meets itself; it cannot be closed as a solid";
   *out = DropUnusedPoints(cut);
   return std::string();
 }

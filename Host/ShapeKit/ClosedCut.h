@@ -14,7 +14,8 @@ namespace shapekit {
 // clipped there, and the outline the cut leaves is filled by ear clipping. The result is closed and
 // wound as the input (outward stays outward).
 // Fails, with a reason, for an input that is not closed and consistent, and for a section the floor
-// cannot fill as plain polygons side by side: an outline touching itself, or one inside another.
+// cannot fill as plain polygons side by side (an outline touching itself, or one inside another),
+// and for a surface that meets itself so that the result would not be closed.
 std::string CutClosed(const CollectedMesh& mesh, const CutPlane& plane, CollectedMesh* out);
 
 }  // namespace shapekit

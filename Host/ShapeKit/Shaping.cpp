@@ -53,6 +53,9 @@ std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, Sh
     error = TurnPointUp(shaped.mesh, shaped.topPoint, &turned);
     if (!error.empty()) return error;
     shaped.mesh = std::move(turned);
+    // Coordinates near the largest double can overflow when turned.
+    error = CheckShapeMesh(shaped.mesh);
+    if (!error.empty()) return "turned vertex-up, " + error;
   }
   if (options.cut) {
     CutPlane plane;
@@ -62,6 +65,8 @@ std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, Sh
     error = options.closed ? CutClosed(shaped.mesh, plane, &cut) : KeepWholeTriangles(shaped.mesh, plane, &cut);
     if (!error.empty()) return error;
     shaped.mesh = std::move(cut);
+    error = CheckShapeMesh(shaped.mesh);
+    if (!error.empty()) return "cut, " + error;
     shaped.cut = true;
     shaped.cutHeight = plane.height;
   }
