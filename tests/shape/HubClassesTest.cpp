@@ -129,7 +129,7 @@ TEST(HubClasses, AChiralRingAndItsMirrorImageAreTwins) {
     const int32_t hub = int32_t(mesh.points.size());
     mesh.points.push_back({0, 0, side});
     for (const double degrees : angles) {
-      const double a = degrees * M_PI / 180;
+      const double a = degrees * shapetest::kPi / 180;
       mesh.points.push_back({0.5 * std::cos(a), 0.5 * std::sin(a), side * std::sqrt(0.75)});
     }
     for (int32_t i = 0; i < 5; ++i) {

@@ -108,9 +108,9 @@ TEST(HubPrint, SizesCutLengthsAndTheListOfHubs) {
   EXPECT_EQ(p.plan.outerRadius, 13.25);
   // The tightest angle is a base angle of the AAB triangle (sides 0.546533 and 0.618034): half of
   // 180 less its apex angle.
-  const double apex = 2 * std::asin(0.618034 / (2 * 0.546533)) * 180 / M_PI, tightest = (180 - apex) / 2;
+  const double apex = 2 * std::asin(0.618034 / (2 * 0.546533)) * 180 / shapetest::kPi, tightest = (180 - apex) / 2;
   EXPECT_NEAR(p.plan.tightestAngle, tightest, 1e-4);
-  const double start = 13.25 / std::tan(tightest / 2 * M_PI / 180) + 0.5;
+  const double start = 13.25 / std::tan(tightest / 2 * shapetest::kPi / 180) + 0.5;
   EXPECT_NEAR(p.plan.socketStart, start, 1e-3);
   ASSERT_EQ(p.plan.cutLengths.size(), 2u);
   EXPECT_NEAR(p.plan.cutLengths[0], 2000 * 0.546533 - 2 * start, 0.01);

@@ -13,6 +13,8 @@
 
 namespace shapetest {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 inline CollectedMesh FromDomeMesh(const DomeMesh& dome) {
   CollectedMesh mesh{};
   for (int32_t i = 0; i < dome.pointCount; ++i) {

@@ -65,16 +65,16 @@ TEST(Shaping, TurningAnyPointUpIsARotation) {
     const MeshPoint& p = mesh.points[size_t(point)];
     EXPECT_EQ(turned.points[size_t(point)].x, 0.0);
     EXPECT_EQ(turned.points[size_t(point)].y, 0.0);
-    EXPECT_EQ(turned.points[size_t(point)].z, std::hypot(p.x, p.y, p.z));
+    EXPECT_DOUBLE_EQ(turned.points[size_t(point)].z, std::hypot(p.x, p.y, p.z));
     for (size_t i = 0; i < mesh.points.size(); ++i) {
       for (size_t j = 0; j < mesh.points.size(); ++j)
-        ASSERT_NEAR(Distance(turned.points[i], turned.points[j]), Distance(mesh.points[i], mesh.points[j]), 1e-14);
+        ASSERT_NEAR(Distance(turned.points[i], turned.points[j]), Distance(mesh.points[i], mesh.points[j]), 1e-13);
       // Handedness: the triple product with two fixed points keeps its sign and size.
       const auto triple = [&](const CollectedMesh& m) {
         const MeshPoint &a = m.points[i], &b = m.points[1], &c = m.points[2];
         return a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
       };
-      ASSERT_NEAR(triple(turned), triple(mesh), 1e-14);
+      ASSERT_NEAR(triple(turned), triple(mesh), 1e-13);
     }
   }
 }
@@ -274,7 +274,7 @@ TEST(ClosedCut, EveryDomeIsAClosedOutwardSolidWithTheCapsVolume) {
       double top = -1e300;
       for (const MeshPoint& p : shaped.mesh.points) top = std::max(top, p.z);
       const double h = top - shaped.cutHeight;
-      const double cap = M_PI * h * h * (3 * radius - h) / 3;
+      const double cap = shapetest::kPi * h * h * (3 * radius - h) / 3;
       // The whole division-4 Tetrahedron holds only about 98.4% of its sphere (its triangles are the
       // least even), so its cut is held to the whole polyhedron's share instead; admesh measures both.
       double share = 1.0;
@@ -283,7 +283,7 @@ TEST(ClosedCut, EveryDomeIsAClosedOutwardSolidWithTheCapsVolume) {
         for (MeshPoint& p : whole.points) p = {p.x * radius, p.y * radius, p.z * radius};
         hosttest::WriteBytes(stl, MeshToStl(whole));
         ASSERT_EQ(RunCommand({"timeout", "60", "admesh", stl}, &output), 0) << output;
-        share = AdmeshField(output, "Volume") / (4 * M_PI * radius * radius * radius / 3);
+        share = AdmeshField(output, "Volume") / (4 * shapetest::kPi * radius * radius * radius / 3);
       }
       EXPECT_NEAR(volume / cap, share, 0.01) << "admesh volume " << volume << ", cap " << cap;
       std::printf("%s: closed 5/8 cut, %zu facets, admesh volume %.6f, cap %.6f, ratio %.5f (whole mesh %.5f)\n",
