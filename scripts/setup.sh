@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev            # the fuzz preset's compiler and its -m32 libFuzzer runtime
   valgrind libc6-dbg:i386                # memcheck of the 32-bit Linux builds needs i386 debug symbols
   povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
+  openscad                               # makes printable hubs' STL from their .scad models
   admesh python3-numpy python3-scipy     # independent mesh checks in the host tests
 )
 

@@ -1,0 +1,73 @@
+// The cut list of a shaped dome: its struts grouped by length, its hubs by how many struts meet
+// there, its faces by their struts, and the totals a builder orders material from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Host/HostKit/MeshCollector.h"
+
+namespace shapekit {
+
+// Struts whose lengths differ by no more than this fraction of the radius are one class. Struts equal
+// by symmetry differ by up to about 1e-10 (the base solids' tabulated corners), while the closest
+// distinct classes of the Icosahedron's domes differ by 1e-7 (division 4) to 0.004 (division 2): far
+// tighter than any saw cuts, so no two lengths a table of the dome lists apart are merged.
+inline constexpr double kStrutClassTolerance = 1e-9;
+
+struct StrutClass {
+  std::string label;       // "A", "B", ... from the shortest; after "Z", "AA", "AB", ...
+  double length;           // the mean of the class's lengths
+  double chordFactor;      // length / radius
+  double endAngleMin;      // degrees below the tangent plane at an end, over every end of the class
+  double endAngleMax;      // (equal on a sphere: asin(chord factor / 2))
+  int32_t count;
+};
+
+struct Strut {
+  int32_t a, b;            // point numbers, a < b
+  int32_t strutClass;      // index into strutClasses
+  double length;
+  double endAngleA, endAngleB;  // degrees below the tangent plane at a and at b
+};
+
+struct ValenceCount {
+  int32_t valence, count;
+};
+
+struct FaceClass {
+  std::string labels;  // the three strut labels sorted, "AAB" (joined by '-' once a label has two letters)
+  int32_t count;
+};
+
+struct CutListTotals {
+  int32_t points = 0, struts = 0, faces = 0;
+  double totalLength = 0;
+  double height = 0;     // highest less lowest point
+  double baseWidth = 0;  // widest horizontal span between two base points (on the open edge of a cut
+                         // dome; the lowest points of a closed one)
+};
+
+struct CutList {
+  double radius = 1;
+  std::vector<StrutClass> strutClasses;  // shortest first
+  std::vector<Strut> struts;             // sorted by (a, b)
+  std::vector<ValenceCount> hubs;        // fewest struts first
+  std::vector<FaceClass> faces;          // sorted by labels
+  CutListTotals totals;
+  // Per point: its struts (0 for points no triangle uses), whether it lies on the open edge, and the
+  // outward normal its angles are measured from (PointNormals.h).
+  std::vector<int32_t> valence;
+  std::vector<bool> base;
+  std::vector<MeshPoint> normals;
+  bool sphere = false;
+};
+
+// For a mesh that CheckShapeMesh accepts, at the radius its lengths are measured against (> 0).
+CutList BuildCutList(const CollectedMesh& mesh, double radius);
+
+// The label of class i: A..Z, then AA, AB, ...
+std::string StrutLabel(int32_t index);
+
+}  // namespace shapekit

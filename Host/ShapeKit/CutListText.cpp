@@ -1,0 +1,95 @@
+#include "Host/ShapeKit/CutListText.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace shapekit {
+namespace {
+
+void Append(std::string* out, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n > 0) out->append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
+}
+
+// A JSON string of a label or name: letters, digits and '-' only, so no escaping is needed.
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::string CutListText(const CutList& list, const HubClassification& hubs) {
+  std::string out;
+  Append(&out, "Struts (radius %g):\n  %-6s %6s %14s %12s  %s\n", list.radius, "class", "count", "length",
+         "chord factor", "end angle");
+  for (const StrutClass& c : list.strutClasses) {
+    Append(&out, "  %-6s %6d %14.6f %12.6f  ", c.label.c_str(), c.count, c.length, c.chordFactor);
+    if (c.endAngleMax - c.endAngleMin < 5e-5) Append(&out, "%.4f\n", c.endAngleMin);
+    else Append(&out, "%.4f to %.4f\n", c.endAngleMin, c.endAngleMax);
+  }
+  Append(&out, "Hubs:\n  %-8s %6s\n", "struts", "count");
+  for (const ValenceCount& h : list.hubs) Append(&out, "  %-8d %6d\n", h.valence, h.count);
+  Append(&out, "Hub classes (sockets: strut, elevation, gap to the next, in degrees):\n");
+  for (const HubClass& c : hubs.classes) {
+    Append(&out, "  %-10s %6d  %s", c.name.c_str(), c.count, c.base ? "base" : "ring");
+    if (c.mirror >= 0) Append(&out, ", mirror of %s", hubs.classes[size_t(c.mirror)].name.c_str());
+    out += "\n   ";
+    for (size_t i = 0; i < c.sockets.size(); ++i) {
+      const Socket& s = c.sockets[i];
+      Append(&out, " %s %.4f", list.strutClasses[size_t(s.strutClass)].label.c_str(), s.elevation);
+      if (!c.base || i + 1 < c.sockets.size()) Append(&out, " %.4f", s.gap);
+      if (i + 1 < c.sockets.size()) out += ",";
+    }
+    out += "\n";
+  }
+  Append(&out, "Faces:\n");
+  for (const FaceClass& f : list.faces) Append(&out, "  %-8s %6d\n", f.labels.c_str(), f.count);
+  Append(&out, "Totals: %d points, %d struts, %d faces, strut length %.6f, height %.6f, base width %.6f\n",
+         list.totals.points, list.totals.struts, list.totals.faces, list.totals.totalLength, list.totals.height,
+         list.totals.baseWidth);
+  return out;
+}
+
+std::string CutListJson(const CutList& list, const HubClassification& hubs) {
+  std::string out;
+  Append(&out, "{\"points\": %d, \"triangles\": %d, \"struts\": [", list.totals.points, list.totals.faces);
+  for (size_t i = 0; i < list.strutClasses.size(); ++i) {
+    const StrutClass& c = list.strutClasses[i];
+    Append(&out,
+           "%s{\"label\": %s, \"length\": %.17g, \"chord_factor\": %.17g, \"count\": %d, \"end_angle_min\": %.17g, "
+           "\"end_angle_max\": %.17g}",
+           i ? ", " : "", Quoted(c.label).c_str(), c.length, c.chordFactor, c.count, c.endAngleMin, c.endAngleMax);
+  }
+  out += "], \"hubs\": [";
+  for (size_t i = 0; i < list.hubs.size(); ++i)
+    Append(&out, "%s{\"valence\": %d, \"count\": %d}", i ? ", " : "", list.hubs[i].valence, list.hubs[i].count);
+  out += "], \"faces\": [";
+  for (size_t i = 0; i < list.faces.size(); ++i)
+    Append(&out, "%s{\"labels\": %s, \"count\": %d}", i ? ", " : "", Quoted(list.faces[i].labels).c_str(),
+           list.faces[i].count);
+  Append(&out,
+         "], \"totals\": {\"points\": %d, \"struts\": %d, \"faces\": %d, \"strut_length\": %.17g, \"height\": %.17g, "
+         "\"base_width\": %.17g}, \"hub_classes\": [",
+         list.totals.points, list.totals.struts, list.totals.faces, list.totals.totalLength, list.totals.height,
+         list.totals.baseWidth);
+  for (size_t i = 0; i < hubs.classes.size(); ++i) {
+    const HubClass& c = hubs.classes[i];
+    Append(&out, "%s{\"name\": %s, \"count\": %d, \"base\": %s, \"mirror\": %s, \"sockets\": [", i ? ", " : "",
+           Quoted(c.name).c_str(), c.count, c.base ? "true" : "false",
+           c.mirror >= 0 ? Quoted(hubs.classes[size_t(c.mirror)].name).c_str() : "null");
+    for (size_t k = 0; k < c.sockets.size(); ++k) {
+      const Socket& s = c.sockets[k];
+      Append(&out, "%s{\"strut\": %s, \"elevation\": %.17g", k ? ", " : "",
+             Quoted(list.strutClasses[size_t(s.strutClass)].label).c_str(), s.elevation);
+      if (!c.base || k + 1 < c.sockets.size()) Append(&out, ", \"gap\": %.17g", s.gap);
+      out += "}";
+    }
+    out += "]}";
+  }
+  out += "]}\n";
+  return out;
+}
+
+}  // namespace shapekit

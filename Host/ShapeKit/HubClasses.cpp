@@ -1,0 +1,214 @@
+#include "Host/ShapeKit/HubClasses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Host/ShapeKit/Vec.h"
+
+namespace shapekit {
+namespace {
+
+int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  const auto at = std::lower_bound(list.struts.begin(), list.struts.end(), std::make_pair(a, b),
+                                   [](const Strut& s, const std::pair<int32_t, int32_t>& k) {
+                                     return s.a != k.first ? s.a < k.first : s.b < k.second;
+                                   });
+  return at->strutClass;
+}
+
+// Degrees from u to v counter-clockwise round n, both in the plane normal to n: in [0, 360).
+double TurnRound(const MeshPoint& u, const MeshPoint& v, const MeshPoint& n) {
+  double a = Degrees(std::atan2(Dot(Cross(u, v), n), Dot(u, v)));
+  if (a < 0) a += 360;
+  return a;
+}
+
+bool Matches(const Socket& x, const Socket& y) {
+  return x.strutClass == y.strutClass && std::fabs(x.elevation - y.elevation) <= kHubAngleTolerance &&
+         std::fabs(x.gap - y.gap) <= kHubAngleTolerance;
+}
+
+// The rotation of b that matches a, or -1. Fans are compared from their first socket only.
+int32_t MatchingRotation(const std::vector<Socket>& a, const std::vector<Socket>& b, bool ring) {
+  if (a.size() != b.size()) return -1;
+  const size_t n = a.size();
+  for (size_t r = 0; r < (ring ? n : 1); ++r) {
+    bool all = true;
+    for (size_t i = 0; i < n && all; ++i) all = Matches(a[i], b[(i + r) % n]);
+    if (all) return int32_t(r);
+  }
+  return -1;
+}
+
+std::vector<Socket> Mirrored(const std::vector<Socket>& s, bool ring) {
+  const size_t n = s.size();
+  std::vector<Socket> m(n);
+  for (size_t k = 0; k < n; ++k) {
+    m[k] = ring ? s[(n - k) % n] : s[n - 1 - k];
+    m[k].gap = ring ? s[(2 * n - k - 1) % n].gap : (k + 1 < n ? s[n - 2 - k].gap : 0.0);
+  }
+  return m;
+}
+
+std::string Labels(const std::vector<Socket>& s, const CutList& list) {
+  std::string out;
+  const bool joined = list.strutClasses.size() > 26;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (joined && i > 0) out += '-';
+    out += list.strutClasses[size_t(s[i].strutClass)].label;
+  }
+  return out;
+}
+
+// A ring's first socket: the rotation whose class sequence comes first, then whose gaps do.
+std::vector<Socket> CanonicalRing(const std::vector<Socket>& s) {
+  const size_t n = s.size();
+  size_t best = 0;
+  for (size_t r = 1; r < n; ++r) {
+    int order = 0;
+    for (size_t i = 0; i < n && order == 0; ++i) {
+      const Socket &x = s[(r + i) % n], &y = s[(best + i) % n];
+      if (x.strutClass != y.strutClass) order = x.strutClass < y.strutClass ? -1 : 1;
+    }
+    for (size_t i = 0; i < n && order == 0; ++i) {
+      const double d = s[(r + i) % n].gap - s[(best + i) % n].gap;
+      if (std::fabs(d) > kHubAngleTolerance) order = d < 0 ? -1 : 1;
+    }
+    if (order < 0) best = r;
+  }
+  std::vector<Socket> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = s[(best + i) % n];
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const CutList& list,
+                                             std::vector<bool>* openFans) {
+  std::vector<std::vector<Socket>> sockets(mesh.points.size());
+  std::vector<bool> openFan(mesh.points.size(), false);
+  // next[h][u] = v: a triangle (h, u, v) in its own corner order, so v follows u round h's normal.
+  std::vector<std::map<int32_t, int32_t>> next(mesh.points.size());
+  std::vector<bool> fan(mesh.points.size(), true);
+  for (const MeshTriangle& t : mesh.triangles) {
+    const int32_t c[3] = {t.first, t.second, t.third};
+    for (int k = 0; k < 3; ++k)
+      if (!next[size_t(c[k])].emplace(c[(k + 1) % 3], c[(k + 2) % 3]).second) fan[size_t(c[k])] = false;
+  }
+  for (size_t h = 0; h < mesh.points.size(); ++h) {
+    if (list.valence[h] == 0) continue;
+    const MeshPoint& p = mesh.points[h];
+    const MeshPoint& n = list.normals[h];
+    std::vector<int32_t> order;
+    bool ring = true;
+    if (fan[h]) {
+      // Start where no triangle leads in (the open end of a base hub's fan), else anywhere.
+      std::map<int32_t, int32_t> incoming;
+      for (const auto& [u, v] : next[h]) ++incoming[v];
+      int32_t start = next[h].begin()->first;
+      for (const auto& [u, v] : next[h])
+        if (incoming.count(u) == 0) {
+          start = u;
+          ring = false;
+          break;
+        }
+      int32_t at = start;
+      while (order.size() <= next[h].size()) {
+        order.push_back(at);
+        const auto step = next[h].find(at);
+        if (step == next[h].end() || step->second == start) break;
+        at = step->second;
+      }
+      if (int32_t(order.size()) != list.valence[h]) {
+        fan[h] = false;
+        ring = true;
+      }
+    }
+    if (!fan[h]) {
+      // Not one fan: every neighbour, by its angle round the normal.
+      const MeshPoint ref = Sub(mesh.points[size_t(next[h].begin()->first)], p);
+      std::vector<std::pair<double, int32_t>> angles;
+      std::vector<int32_t> nbs;
+      for (const auto& [u, v] : next[h]) {
+        nbs.push_back(u);
+        nbs.push_back(v);
+      }
+      std::sort(nbs.begin(), nbs.end());
+      nbs.erase(std::unique(nbs.begin(), nbs.end()), nbs.end());
+      for (const int32_t u : nbs) {
+        const MeshPoint d = Sub(mesh.points[size_t(u)], p);
+        angles.push_back({TurnRound(Sub(ref, Mul(n, Dot(ref, n))), Sub(d, Mul(n, Dot(d, n))), n), u});
+      }
+      std::sort(angles.begin(), angles.end());
+      order.clear();
+      for (const auto& a : angles) order.push_back(a.second);
+    }
+    std::vector<Socket>& out = sockets[h];
+    for (const int32_t u : order) {
+      const MeshPoint d = Unit(Sub(mesh.points[size_t(u)], p));
+      const double s = std::max(-1.0, std::min(1.0, Dot(d, n)));
+      out.push_back({u, StrutClassOf(list, int32_t(h), u), Degrees(std::asin(s)), 0.0, d});
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (!ring && i + 1 == out.size()) break;
+      const Socket& a = out[i];
+      const Socket& b = out[(i + 1) % out.size()];
+      out[i].gap = TurnRound(Sub(a.direction, Mul(n, Dot(a.direction, n))),
+                             Sub(b.direction, Mul(n, Dot(b.direction, n))), n);
+    }
+    if (!ring) openFan[h] = true;
+  }
+  if (openFans != nullptr) *openFans = openFan;
+  return sockets;
+}
+
+HubClassification ClassifyHubs(const CollectedMesh& mesh, const CutList& list) {
+  std::vector<bool> openFan;
+  const std::vector<std::vector<Socket>> sockets = FindSockets(mesh, list, &openFan);
+  HubClassification out;
+  out.classOf.assign(mesh.points.size(), -1);
+  std::vector<HubClass> found;
+  for (size_t h = 0; h < mesh.points.size(); ++h) {
+    if (sockets[h].empty()) continue;
+    const bool base = openFan[h];
+    size_t c = 0;
+    for (; c < found.size(); ++c)
+      if (found[c].base == base && MatchingRotation(found[c].sockets, sockets[h], !base) >= 0) break;
+    if (c == found.size()) {
+      HubClass added;
+      added.base = base;
+      added.representative = int32_t(h);
+      added.sockets = base ? sockets[h] : CanonicalRing(sockets[h]);
+      found.push_back(added);
+    }
+    ++found[c].count;
+    found[c].hubs.push_back(int32_t(h));
+  }
+  for (HubClass& c : found) c.name = Labels(c.sockets, list);
+  // Order, then unique names, then mirrors by the new numbering.
+  std::stable_sort(found.begin(), found.end(), [](const HubClass& x, const HubClass& y) {
+    if (x.base != y.base) return !x.base;
+    if (x.sockets.size() != y.sockets.size()) return x.sockets.size() < y.sockets.size();
+    return x.name < y.name;
+  });
+  std::map<std::string, int32_t> uses, seen;
+  for (const HubClass& c : found) ++uses[c.name];
+  for (HubClass& c : found)
+    if (uses[c.name] > 1) c.name += "-" + std::to_string(++seen[c.name]);
+  for (size_t i = 0; i < found.size(); ++i) {
+    const std::vector<Socket> mirror = Mirrored(found[i].sockets, !found[i].base);
+    if (MatchingRotation(found[i].sockets, mirror, !found[i].base) >= 0) continue;  // its own mirror
+    for (size_t j = 0; j < found.size(); ++j)
+      if (j != i && found[j].base == found[i].base &&
+          MatchingRotation(found[j].sockets, mirror, !found[i].base) >= 0)
+        found[i].mirror = int32_t(j);
+  }
+  for (size_t i = 0; i < found.size(); ++i)
+    for (const int32_t h : found[i].hubs) out.classOf[size_t(h)] = int32_t(i);
+  out.classes = std::move(found);
+  return out;
+}
+
+}  // namespace shapekit

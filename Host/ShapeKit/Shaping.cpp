@@ -1,0 +1,77 @@
+#include "Host/ShapeKit/Shaping.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Host/ShapeKit/ClosedCut.h"
+#include "Host/ShapeKit/DomeCut.h"
+#include "Host/ShapeKit/MeshCheck.h"
+#include "Host/ShapeKit/VertexUp.h"
+
+namespace shapekit {
+namespace {
+
+std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+}  // namespace
+
+UpMode EffectiveUp(const ShapeOptions& options) {
+  if (options.up) return *options.up;
+  return options.cut ? UpMode::Vertex : UpMode::Keep;
+}
+
+std::string CheckShapeOptions(const ShapeOptions& options) {
+  if (options.cut && !(*options.cut > 0 && *options.cut <= 1))
+    return "--cut must be more than 0 and at most 1, not " + Number(*options.cut);
+  if (options.closed && !options.cut) return "--closed needs --cut: it closes the base the cut leaves";
+  if (!(options.radius > 0) || !std::isfinite(options.radius))
+    return "--radius must be a finite number more than 0, not " + Number(options.radius);
+  // A radius that would overflow the largest coordinate is caught by the mesh check after scaling.
+  return std::string();
+}
+
+std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, ShapedDome* out) {
+  std::string error = CheckShapeOptions(options);
+  if (error.empty()) error = CheckShapeMesh(mesh);
+  if (!error.empty()) return error;
+
+  ShapedDome shaped;
+  shaped.mesh = mesh;
+  shaped.mesh.trianglesEnded = shaped.mesh.ended = true;
+  if (options.radius != 1.0) {
+    for (MeshPoint& p : shaped.mesh.points) p = {p.x * options.radius, p.y * options.radius, p.z * options.radius};
+    error = CheckShapeMesh(shaped.mesh);
+    if (!error.empty()) return "at --radius " + Number(options.radius) + ", " + error;
+  }
+  if (EffectiveUp(options) == UpMode::Vertex) {
+    shaped.topPoint = FewestNeighboursPoint(shaped.mesh);
+    CollectedMesh turned;
+    error = TurnPointUp(shaped.mesh, shaped.topPoint, &turned);
+    if (!error.empty()) return error;
+    shaped.mesh = std::move(turned);
+    // Coordinates near the largest double can overflow when turned.
+    error = CheckShapeMesh(shaped.mesh);
+    if (!error.empty()) return "turned vertex-up, " + error;
+  }
+  if (options.cut) {
+    CutPlane plane;
+    error = FindCutPlane(shaped.mesh, *options.cut, &plane);
+    if (!error.empty()) return error;
+    CollectedMesh cut;
+    error = options.closed ? CutClosed(shaped.mesh, plane, &cut) : KeepWholeTriangles(shaped.mesh, plane, &cut);
+    if (!error.empty()) return error;
+    shaped.mesh = std::move(cut);
+    error = CheckShapeMesh(shaped.mesh);
+    if (!error.empty()) return "cut, " + error;
+    shaped.cut = true;
+    shaped.cutHeight = plane.height;
+  }
+  *out = std::move(shaped);
+  return std::string();
+}
+
+}  // namespace shapekit

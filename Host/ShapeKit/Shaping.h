@@ -1,0 +1,45 @@
+// The shaping a host applies to a dome's mesh before writing, rendering or listing it: turn it
+// vertex-up, cut it to the top part of its height (whole triangles, or clipped and closed with a
+// floor), and scale it to the user's radius. The module's mesh itself is never changed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Host/HostKit/MeshCollector.h"
+
+namespace shapekit {
+
+enum class UpMode { Keep, Vertex };
+
+struct ShapeOptions {
+  std::optional<UpMode> up;   // unset: Vertex when a cut is asked for, Keep otherwise
+  std::optional<double> cut;  // the top fraction of the height to keep, 0 < cut <= 1
+  bool closed = false;        // clip at the plane and add a floor; needs cut
+  double radius = 1.0;        // every coordinate is multiplied by it; finite and > 0
+};
+
+// The turn that will be made: `up` when given, else Vertex for a cut and Keep without one.
+UpMode EffectiveUp(const ShapeOptions& options);
+
+// "" when the options make sense together; otherwise one line naming the option, as a person typed
+// it (--cut, --closed, --radius), and what is wrong.
+std::string CheckShapeOptions(const ShapeOptions& options);
+
+struct ShapedDome {
+  CollectedMesh mesh;
+  int32_t topPoint = -1;  // the point turned up, in the input's numbering; -1 when not turned
+  bool cut = false;
+  double cutHeight = 0;   // z of the cut plane in the shaped dome (at its radius) when cut
+};
+
+// Checks the mesh (CheckShapeMesh) and the options, then scales to the radius, turns, and cuts, in
+// that order; the cut plane is measured on the turned dome. Without a cut, every point stays, unused
+// ones too, with its number; a cut keeps only the points that triangles use, in their old order.
+//
+// A mesh scaled unevenly by the module (different x, y and z scales) is shaped as the points are:
+// it is turned about the origin, the dome's centre, and its cut plane is measured on its own height.
+std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, ShapedDome* out);
+
+}  // namespace shapekit

@@ -1,0 +1,152 @@
+// Hubs grouped by geometry: the 2V hemisphere's four classes, its base hubs' mirror pairs, and the
+// angles of the sockets.
+#include "Host/ShapeKit/HubClasses.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Host/ShapeKit/Shaping.h"
+#include "tests/shape/ShapeTestSupport.h"
+
+namespace {
+
+using shapekit::HubClassification;
+
+struct Classified {
+  CollectedMesh mesh;
+  shapekit::CutList list;
+  HubClassification hubs;
+};
+
+Classified Classify(const CollectedMesh& mesh, std::optional<double> cut) {
+  shapekit::ShapeOptions options;
+  options.cut = cut;
+  options.up = shapekit::UpMode::Vertex;
+  shapekit::ShapedDome shaped;
+  EXPECT_EQ(shapekit::ShapeDome(mesh, options, &shaped), "");
+  Classified out{shaped.mesh, shapekit::BuildCutList(shaped.mesh, 1.0), {}};
+  out.hubs = shapekit::ClassifyHubs(out.mesh, out.list);
+  return out;
+}
+
+TEST(HubClasses, TheTwoFrequencyHemisphereHasFourWithMirrorTwinsAtTheBase) {
+  const Classified c = Classify(shapetest::GeodesicMesh(kIcosahedron, 1), 0.5);
+  std::map<std::string, int32_t> counts;
+  for (const auto& k : c.hubs.classes) counts[k.name] = k.count;
+  EXPECT_EQ(counts, (std::map<std::string, int32_t>{{"AAAAA", 6}, {"ABBABB", 10}, {"BABB", 5}, {"BBAB", 5}}));
+  ASSERT_EQ(c.hubs.classes.size(), 4u);
+  int32_t total = 0;
+  for (size_t i = 0; i < c.hubs.classes.size(); ++i) {
+    const auto& k = c.hubs.classes[i];
+    total += k.count;
+    EXPECT_EQ(k.base, k.sockets.size() == 4) << k.name;
+    for (const int32_t h : k.hubs) EXPECT_EQ(c.hubs.classOf[size_t(h)], int32_t(i));
+    if (k.base) {
+      ASSERT_GE(k.mirror, 0) << k.name;
+      EXPECT_NE(k.mirror, int32_t(i));
+      EXPECT_EQ(c.hubs.classes[size_t(k.mirror)].mirror, int32_t(i)) << k.name;
+      EXPECT_EQ(k.sockets.back().gap, 0.0) << "a fan has no gap after its last socket";
+    } else {
+      EXPECT_EQ(k.mirror, -1) << k.name << " is its own mirror image";
+      double round = 0;
+      for (const auto& s : k.sockets) round += s.gap;
+      EXPECT_NEAR(round, 360.0, 1e-9) << k.name;
+    }
+    // On the sphere a strut leaves the tangent plane at asin(chord factor / 2) below it.
+    for (const auto& s : k.sockets)
+      EXPECT_NEAR(s.elevation, s.strutClass == 0 ? -15.85874 : -18.0, 2e-5) << k.name;
+  }
+  EXPECT_EQ(total, 26);
+
+  // The six-way hub's gaps are not even: 58.28 degrees beside each A strut, 63.43 between two B.
+  const auto& six = c.hubs.classes[1];
+  ASSERT_EQ(six.name, "ABBABB");
+  const double gaps[] = {58.28, 63.43, 58.28, 58.28, 63.43, 58.28};
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(six.sockets[i].gap, gaps[i], 0.005) << i;
+  // The two base classes read as each other backwards, gaps and all.
+  const auto& fan = c.hubs.classes[2];
+  const auto& twin = c.hubs.classes[size_t(fan.mirror)];
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(fan.sockets[i].strutClass, twin.sockets[3 - i].strutClass);
+    EXPECT_NEAR(fan.sockets[i].elevation, twin.sockets[3 - i].elevation, 1e-9);
+    if (i < 3) {
+      EXPECT_NEAR(fan.sockets[i].gap, twin.sockets[2 - i].gap, 1e-9);
+    }
+  }
+}
+
+TEST(HubClasses, TheWholeSphereHasOneClassPerValence) {
+  const Classified c = Classify(shapetest::GeodesicMesh(kIcosahedron, 1), std::nullopt);
+  ASSERT_EQ(c.hubs.classes.size(), 2u);
+  EXPECT_EQ(c.hubs.classes[0].name, "AAAAA");
+  EXPECT_EQ(c.hubs.classes[0].count, 12);
+  EXPECT_EQ(c.hubs.classes[1].name, "ABBABB");
+  EXPECT_EQ(c.hubs.classes[1].count, 30);
+}
+
+// Hubs of one class are the same hub turned, never mirrored: every hub of a class has the class's
+// sockets in some rotation, and a class with a mirror twin has none of its twin's.
+TEST(HubClasses, EveryHubMatchesItsClassAndNoMirrorIsMerged) {
+  const Classified c = Classify(shapetest::GeodesicMesh(kOctahedron, 3), 0.625);
+  std::vector<bool> open;
+  const auto sockets = shapekit::FindSockets(c.mesh, c.list, &open);
+  int32_t total = 0, twins = 0;
+  for (const auto& k : c.hubs.classes) {
+    total += k.count;
+    if (k.mirror >= 0) ++twins;
+    for (const int32_t h : k.hubs) {
+      const auto& s = sockets[size_t(h)];
+      ASSERT_EQ(s.size(), k.sockets.size());
+      bool matched = false;
+      for (size_t r = 0; r < (k.base ? 1 : s.size()) && !matched; ++r) {
+        bool all = true;
+        for (size_t i = 0; i < s.size(); ++i) {
+          const auto &x = k.sockets[i], &y = s[(i + r) % s.size()];
+          all = all && x.strutClass == y.strutClass && std::fabs(x.elevation - y.elevation) < 1e-3 &&
+                std::fabs(x.gap - y.gap) < 1e-3;
+        }
+        matched = all;
+      }
+      EXPECT_TRUE(matched) << k.name << " hub " << h;
+    }
+  }
+  EXPECT_EQ(total, c.list.totals.points);
+  EXPECT_GT(twins, 0) << "a 5/8 cut's base has mirror pairs";
+  std::set<std::string> names;
+  for (const auto& k : c.hubs.classes) EXPECT_TRUE(names.insert(k.name).second) << k.name << " twice";
+}
+
+// Two caps of five triangles on the unit sphere, one the mirror image of the other in the equator's
+// plane (winding turned): every strut at a hub has the same class and elevation, so only the uneven
+// gaps tell the chiral ring from its twin.
+TEST(HubClasses, AChiralRingAndItsMirrorImageAreTwins) {
+  CollectedMesh mesh{};
+  const double angles[] = {0, 60, 150, 220, 290};
+  for (const double side : {1.0, -1.0}) {
+    const int32_t hub = int32_t(mesh.points.size());
+    mesh.points.push_back({0, 0, side});
+    for (const double degrees : angles) {
+      const double a = degrees * shapetest::kPi / 180;
+      mesh.points.push_back({0.5 * std::cos(a), 0.5 * std::sin(a), side * std::sqrt(0.75)});
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+      const int32_t u = hub + 1 + i, v = hub + 1 + (i + 1) % 5;
+      mesh.triangles.push_back(side > 0 ? MeshTriangle{hub, u, v} : MeshTriangle{hub, v, u});
+    }
+  }
+  const shapekit::CutList list = shapekit::BuildCutList(mesh, 1.0);
+  const HubClassification hubs = shapekit::ClassifyHubs(mesh, list);
+  const int32_t first = hubs.classOf[0], second = hubs.classOf[6];
+  ASSERT_NE(first, second);
+  EXPECT_FALSE(hubs.classes[size_t(first)].base);
+  EXPECT_EQ(hubs.classes[size_t(first)].mirror, second);
+  EXPECT_EQ(hubs.classes[size_t(second)].mirror, first);
+  EXPECT_EQ(hubs.classes[size_t(first)].count, 1);
+  EXPECT_EQ(hubs.classes[size_t(first)].name, "BBBBB-1");  // the ring's 60-degree side is the shorter class
+  EXPECT_EQ(hubs.classes[size_t(second)].name, "BBBBB-2");
+}
+
+}  // namespace

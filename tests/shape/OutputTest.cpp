@@ -1,0 +1,132 @@
+// What the cut list and the frame look like outside: the JSON read back by Python's own parser, the
+// text a person reads, and the frame's POV-Ray scene rendered by povray.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Host/ShapeKit/CutListText.h"
+#include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Shaping.h"
+#include "Host/tavix-host/FramePov.h"
+#include "Host/tavix-host/PovScene.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/host/ToolScripts.h"
+#include "tests/shape/ShapeTestSupport.h"
+
+namespace {
+
+struct Listed {
+  CollectedMesh mesh;
+  shapekit::CutList list;
+  shapekit::HubClassification hubs;
+};
+
+Listed Hemisphere2V(double radius) {
+  shapekit::ShapeOptions options;
+  options.cut = 0.5;
+  options.radius = radius;
+  shapekit::ShapedDome shaped;
+  EXPECT_EQ(shapekit::ShapeDome(shapetest::GeodesicMesh(kIcosahedron, 1), options, &shaped), "");
+  Listed out{shaped.mesh, shapekit::BuildCutList(shaped.mesh, radius), {}};
+  out.hubs = shapekit::ClassifyHubs(out.mesh, out.list);
+  return out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(CutListJson, PythonsParserReadsTheTwoFrequencyFigures) {
+  const std::string missing = shapetest::MissingPython();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const Listed d = Hemisphere2V(2.0);
+  hosttest::ScratchDir dir;
+  hosttest::WriteBytes(dir.File("list.json"), shapekit::CutListJson(d.list, d.hubs));
+  std::string output;
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", "-c",
+                        "import json, sys\n"
+                        "j = json.load(open(sys.argv[1]))\n"
+                        "print(j['points'], j['triangles'])\n"
+                        "for s in j['struts']: print(s['label'], '%.5f' % s['chord_factor'], '%.5f' % s['length'], s['count'],"
+                        " '%.4f' % s['end_angle_min'], '%.4f' % s['end_angle_max'])\n"
+                        "print(' '.join('%d:%d' % (h['valence'], h['count']) for h in j['hubs']))\n"
+                        "print(' '.join('%s:%d' % (f['labels'], f['count']) for f in j['faces']))\n"
+                        "t = j['totals']\n"
+                        "print(t['points'], t['struts'], t['faces'], '%.4f %.6f %.6f' % (t['strut_length'], t['height'], t['base_width']))\n"
+                        "for c in j['hub_classes']: print(c['name'], c['count'], c['base'], c['mirror'], ''.join(s['strut'] for s in c['sockets']),"
+                        " ' '.join('%.2f' % s['gap'] for s in c['sockets'] if 'gap' in s))\n",
+                        dir.File("list.json")},
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(output,
+            "26 40\n"
+            "A 0.54653 1.09307 30 15.8587 15.8587\n"
+            "B 0.61803 1.23607 35 18.0000 18.0000\n"
+            "4:10 5:6 6:10\n"
+            "AAB:30 BBB:10\n"
+            "26 65 40 76.0544 2.000000 4.000000\n"
+            "AAAAA 6 False None AAAAA 72.00 72.00 72.00 72.00 72.00\n"
+            "ABBABB 10 False None ABBABB 58.28 63.43 58.28 58.28 63.43 58.28\n"
+            "BABB 5 True BBAB BABB 58.28 58.28 63.43\n"  // a fan of the six-way hub's gaps
+            "BBAB 5 True BABB BBAB 63.43 58.28 58.28\n");
+}
+
+TEST(CutListText, TheTwoFrequencyHemisphereAsAPersonReadsIt) {
+  const Listed d = Hemisphere2V(1.0);
+  const std::string text = shapekit::CutListText(d.list, d.hubs);
+  for (const char* line : {"  A          30       0.546533     0.546533  15.8587\n",
+                           "  B          35       0.618034     0.618034  18.0000\n", "  4            10\n",
+                           "  BABB            5  base, mirror of BBAB\n", "  AAB          30\n",
+                           "Totals: 26 points, 65 struts, 40 faces, strut length 38.027181"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nnot in:\n" << text;
+}
+
+TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
+  const Listed d = Hemisphere2V(2.0);
+  const shapekit::Frame frame = shapekit::BuildFrame(d.mesh, d.list);
+  EXPECT_NEAR(frame.strutRadius, 0.04 * 1.093066, 1e-6);
+  FramePovSettings settings;
+  settings.width = 320;
+  settings.height = 240;
+  std::ostringstream refused;
+  EXPECT_FALSE(WriteFramePov(frame, settings, refused).ok()) << "no font";
+  EXPECT_EQ(refused.str(), "");
+  settings.fontPath = FindLabelFont();
+  if (settings.fontPath.empty()) settings.fontPath = "missing-font.ttf";  // the text is still checked
+  std::ostringstream scene;
+  ASSERT_TRUE(WriteFramePov(frame, settings, scene).ok());
+  const std::string text = scene.str();
+  EXPECT_EQ(Occurrences(text, "  cylinder { "), 65u);
+  EXPECT_EQ(Occurrences(text, "texture { TavixStrut0 } }"), 30u);
+  EXPECT_EQ(Occurrences(text, "texture { TavixStrut1 } }"), 35u);
+  EXPECT_EQ(Occurrences(text, "  sphere { "), 26u);
+  EXPECT_NE(text.find("\"A  1.09306612 x 30\""), std::string::npos) << text.substr(text.size() - 800);
+  EXPECT_NE(text.find("\"B  1.23606798 x 35\""), std::string::npos);
+
+#ifdef _WIN32
+  GTEST_SKIP() << "povray and python3 are Linux programs, which a test under wine cannot start; linux-i686 renders";
+#else
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
+  if (FindLabelFont().empty()) GTEST_SKIP() << "no TrueType font for the legend (install fonts-dejavu-core)";
+  hosttest::ScratchDir dir;
+  hosttest::WriteBytes(dir.File("frame.pov"), text);
+  const HostStatus rendered = RenderPovScene(dir.File("frame.pov"), dir.File("frame.png"), 320, 240);
+  ASSERT_TRUE(rendered.ok()) << rendered.message();
+  hosttest::WriteBytes(dir.File("png.py"), hosttest::kPngScript);
+  std::string output;
+  ASSERT_EQ(RunCommand({"python3", dir.File("png.py"), dir.File("frame.png")}, &output), 0) << output;
+  std::istringstream fields(output);
+  int w = 0, h = 0, colours = 0;
+  fields >> w >> h >> colours;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_GT(colours, 50) << "struts, hubs, legend and shading: " << output;
+  if (const char* keep = std::getenv("TAVIX_KEEP_PICTURES"))
+    hosttest::WriteBytes(std::string(keep) + "/frame-2v.png", hosttest::ReadBytes(dir.File("frame.png")));
+#endif
+}
+
+}  // namespace
