@@ -116,15 +116,13 @@ TEST(HostOptionsCli, ExitStatusIsZeroOneOrTwoByKind) {
   EXPECT_NE(Host({"--help"}, dir).out.find("exit status: 0 success; 1 the command failed"), std::string::npos);
 }
 
+// Built for linux-i686 only: prlimit is a Linux program, which a test under wine cannot start, and
+// AddressSanitizer reserves more address space than the limits swept here.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 // Whatever escapes a command (here: memory running out while the mesh is copied and written) is one
 // line and status 1, never an abort. The address-space limit is swept so that some run of the sweep
 // runs out inside the host's own code rather than inside the module, whose failures are refusals.
 TEST(HostOptionsCli, NoExceptionLeavesMainUnreported) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "prlimit is a Linux program, which a test under wine cannot start; linux-i686 runs this check";
-#elif defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits swept here; linux-i686 runs this";
-#else
   if (!Exists("/usr/bin/prlimit")) GTEST_SKIP() << "/usr/bin/prlimit is missing (install the package util-linux)";
   ScratchDir dir;
   size_t outOfMemory = 0;
@@ -142,8 +140,8 @@ TEST(HostOptionsCli, NoExceptionLeavesMainUnreported) {
     }
   }
   EXPECT_GT(outOfMemory, 0u) << "no run of the sweep ran out of memory in the host";
-#endif
 }
+#endif
 
 // The same option, read the same way by every command, and the same fault worded the same way.
 TEST(HostOptionsCli, EveryCommandReadsItsOptionsOneWay) {

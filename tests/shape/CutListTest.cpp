@@ -89,6 +89,9 @@ TEST(CutList, LabelsPastZ) {
   for (const auto& c : cases) EXPECT_EQ(shapekit::StrutLabel(c.index), c.label) << c.index;
 }
 
+// The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot
+// start: they are built for the Linux presets only, so a win32 run reports no skip for them.
+#ifndef _WIN32
 struct Independent {
   int32_t points = 0, triangles = 0;
   std::vector<std::array<double, 4>> classes;  // length, count, end angle min, max
@@ -228,5 +231,7 @@ TEST(CutListAgainstNumpy, CloseClassesStayApartAndEqualStrutsTogether) {
   EXPECT_EQ(mine, classes);
   EXPECT_LT(std::stod(gap), 1e-6) << "the closest two classes are not close: " << output;
 }
+
+#endif  // _WIN32
 
 }  // namespace

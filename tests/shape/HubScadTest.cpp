@@ -147,6 +147,9 @@ TEST(HubPrint, SizesCutLengthsAndTheListOfHubs) {
             0u);
 }
 
+// The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot
+// start: they are built for the Linux presets only, so a win32 run reports no skip for them.
+#ifndef _WIN32
 TEST(HubScad, SocketAxesMatchTheStrutsAndOpenscadMakesClosedHubsWithOpenBores) {
   const std::string missing = shapetest::MissingPython();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -203,5 +206,7 @@ TEST(HubScad, SocketAxesMatchTheStrutsAndOpenscadMakesClosedHubsWithOpenBores) {
   }
 #endif
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -38,6 +38,9 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot
+// start: they are built for the Linux presets only, so a win32 run reports no skip for them.
+#ifndef _WIN32
 TEST(CutListJson, PythonsParserReadsTheTwoFrequencyFigures) {
   const std::string missing = shapetest::MissingPython();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -73,6 +76,7 @@ TEST(CutListJson, PythonsParserReadsTheTwoFrequencyFigures) {
             "BABB 5 True BBAB BABB 58.28 58.28 63.43\n"  // a fan of the six-way hub's gaps
             "BBAB 5 True BABB BBAB 63.43 58.28 58.28\n");
 }
+#endif  // _WIN32
 
 TEST(CutListText, TheTwoFrequencyHemisphereAsAPersonReadsIt) {
   const Listed d = Hemisphere2V(1.0);
@@ -106,9 +110,7 @@ TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
   EXPECT_NE(text.find("\"A  1.09306612 x 30\""), std::string::npos) << text.substr(text.size() - 800);
   EXPECT_NE(text.find("\"B  1.23606798 x 35\""), std::string::npos);
 
-#ifdef _WIN32
-  GTEST_SKIP() << "povray and python3 are Linux programs, which a test under wine cannot start; linux-i686 renders";
-#else
+#ifndef _WIN32  // povray and python3 are Linux programs, which a test under wine cannot start
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
   if (FindLabelFont().empty()) GTEST_SKIP() << "no TrueType font for the legend (install fonts-dejavu-core)";
   hosttest::ScratchDir dir;

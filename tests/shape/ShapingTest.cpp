@@ -230,6 +230,9 @@ TEST(ClosedCut, TheFloorIsExactlyFlat) {
   EXPECT_TRUE(shapekit::FindEdges(shaped.mesh).closedManifold);
 }
 
+// The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot
+// start: they are built for the Linux presets only, so a win32 run reports no skip for them.
+#ifndef _WIN32
 double AdmeshField(const std::string& output, const char* name) {
   std::smatch m;
   const std::regex pattern(std::string(name) + R"(\s*:\s*([-+0-9.eE]+))");
@@ -291,5 +294,7 @@ TEST(ClosedCut, EveryDomeIsAClosedOutwardSolidWithTheCapsVolume) {
     }
   }
 }
+
+#endif  // _WIN32
 
 }  // namespace
