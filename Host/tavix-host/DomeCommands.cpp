@@ -36,7 +36,7 @@ OptionSpec FrameOption() {
 const CommandSpec& MeshSpec() {
   static const CommandSpec spec = {
       "mesh",
-      "[dome options] -o FILE",
+      "[dome options] [shaping options] -o FILE",
       "Makes a dome through the module and writes its mesh; the extension of FILE chooses the format:\n" +
           FormatList() +
           "Points keep the module's numbering and triangles its order unless a shaping option is given.\n"
