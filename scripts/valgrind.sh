@@ -41,6 +41,10 @@ done
 check mesh-random $bin/tavix-host mesh --random --points 99 --rand 2 -o "$out/random.obj"
 # A dome the module refuses: the host names the limit it passes.
 check mesh-refused --refused $bin/tavix-host mesh --solid icosahedron --division 8 -o "$out/refused.obj"
+# The shaping and the cut list: a closed 5/8 cut of a mirrored dome, and the cut list of a cut
+# random dome with its hub classes.
+check mesh-closed-cut $bin/tavix-host mesh --solid icosahedron --division 3 --scale 1,1,-1 --cut 0.625 --closed -o "$out/closed.stl"
+check struts $bin/tavix-host struts --random --points 60 --cut 0.5 --radius 2 --json
 check record $bin/tavix-host record --solid octahedron --division 3 --scale 2 -o "$out/octahedron.rec"
 # A scene round trip: three domes added, listed, exported.
 check scene-add-1 $bin/tavix-host scene add "$out/domes.tavixscene" --solid cube --division 3

@@ -4,6 +4,8 @@
 // memory. The first failure of the destination sticks; later writes are dropped.
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,33 @@ class StringSink : public ByteSink {
 
  private:
   std::string m_text;
+};
+
+// A std::ostream whose bytes go into a ByteSink, for writers that speak streams. A failure of the
+// sink sticks in the sink; the stream itself never fails.
+class SinkStream : public std::ostream {
+ public:
+  explicit SinkStream(ByteSink& sink) : std::ostream(&m_buffer), m_buffer(sink) {}
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(ByteSink& sink) : m_sink(sink) {}
+
+   protected:
+    int_type overflow(int_type c) override {
+      if (!traits_type::eq_int_type(c, traits_type::eof())) m_sink.Byte(traits_type::to_char_type(c));
+      return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+      m_sink.Append(data, static_cast<size_t>(size));
+      return size;
+    }
+
+   private:
+    ByteSink& m_sink;
+  };
+  Buffer m_buffer;
 };
 
 // The shortest round-trip text of a finite double, as ByteSink::Double writes it.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 
 #include "Host/tavix-host/FileOps.h"
@@ -80,8 +81,12 @@ HostStatus CheckOutputWritable(const std::string& path) {
   return HostStatus::Ok();
 }
 
-HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
-                       const std::string& pngPath, PovSceneReport* report) {
+namespace {
+
+// Writes a scene with write into a temporary file and renders it to pngPath; the temporary file is
+// removed whatever happens (a signal that stops the host included).
+HostStatus RenderScene(const std::function<HostStatus(const std::string& scene)>& write, int width, int height,
+                       const std::string& pngPath) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) folder = ".";
@@ -92,11 +97,38 @@ HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovScene
   if (!status.ok()) return status;
   const std::string scene = TemporaryName(target, ".pov");
   const int slot = RemoveOnSignal(scene);
-  status = WritePovScene(scene, count, settings, source, report);
-  if (status.ok()) status = RenderPovScene(scene, pngPath, settings.width, settings.height, "the scene of " + pngPath);
+  status = write(scene);
+  if (status.ok()) status = RenderPovScene(scene, pngPath, width, height, "the scene of " + pngPath);
   (void)FileOps::System().Remove(scene);
   ReleaseOnSignal(slot);
   return status;
+}
+
+}  // namespace
+
+HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
+                       const std::string& pngPath, PovSceneReport* report) {
+  return RenderScene([&](const std::string& scene) { return WritePovScene(scene, count, settings, source, report); },
+                     settings.width, settings.height, pngPath);
+}
+
+HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame, const FramePovSettings& settings) {
+  return WriteFileAtomically(path, [&](ByteSink& out) {
+    SinkStream stream(out);
+    const HostStatus made = WriteFramePov(frame, settings, stream);
+    if (!made.ok() && !out.failed()) return HostStatus::Fail("cannot write '" + path + "': " + made.message());
+    return HostStatus::Ok();  // a failed write is reported by the file itself
+  });
+}
+
+HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath) {
+  return RenderScene([&](const std::string& scene) { return WriteFrameScene(scene, frame, settings); },
+                     settings.width, settings.height, pngPath);
+}
+
+std::string NoLegendFontMessage() {
+  return std::string("the frame's legend needs a TrueType font and none was found (install the package ") +
+         kLabelFontPackage + ")";
 }
 
 HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Host/ShapeKit/Frame.h"
+#include "Host/tavix-host/FramePov.h"
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/tavix-host/PovScene.h"
 
@@ -53,6 +55,13 @@ HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings
                        PovSceneReport* report = nullptr);
 HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
                        const std::string& pngPath, PovSceneReport* report = nullptr);
+
+// The frame's POV-Ray scene, rendered to pngPath as RenderDomes renders domes.
+HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath);
+// The frame's POV-Ray scene written to path.
+HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame, const FramePovSettings& settings);
+// The error when no font for a frame's legend is found.
+std::string NoLegendFontMessage();
 
 // The note a command prints when the picture was too small for its labels.
 std::string LabelsOmittedNote(const PovSceneSettings& settings);

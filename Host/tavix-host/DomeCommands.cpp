@@ -1,12 +1,16 @@
-// tavix-host mesh, render and gallery: domes made through the module, written as meshes or pictures.
+// tavix-host mesh, render and gallery: domes made through the module, shaped as asked, written as
+// meshes or pictures.
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/Frame.h"
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/FileOps.h"
 #include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/MadeDome.h"
 #include "Host/tavix-host/MeshWriters.h"
 
 namespace {
@@ -23,16 +27,24 @@ std::string FormatList() {
   return text;
 }
 
+OptionSpec FrameOption() {
+  return FlagOption("--frame",
+                    "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
+                    "faceted dome");
+}
+
 const CommandSpec& MeshSpec() {
   static const CommandSpec spec = {
       "mesh",
-      "[dome options] -o FILE",
+      "[dome options] [shaping options] -o FILE",
       "Makes a dome through the module and writes its mesh; the extension of FILE chooses the format:\n" +
           FormatList() +
-          "Points keep the module's numbering and triangles its order. Prints the solid, division,\n"
-          "points, triangles and the time the module took.\n",
+          "Points keep the module's numbering and triangles its order unless a shaping option is given.\n"
+          "Prints the solid, division, points, triangles and the time the module took, and the shaped\n"
+          "dome's points and triangles when it was shaped. A shaped dome faces outward in every format;\n"
+          "with --closed it is a closed solid.\n",
       {},
-      {DomeOptionGroup(),
+      {DomeOptionGroup(), ShapeOptionGroup(),
        OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
        ModuleOptionGroup()},
       ""};
@@ -42,12 +54,15 @@ const CommandSpec& MeshSpec() {
 const CommandSpec& RenderSpec() {
   static const CommandSpec spec = {
       "render",
-      "[dome options] -o FILE.png [--size WxH]",
-      "Makes a dome through the module and renders it with povray (camera, lights, faceted material,\n"
-      "the dome's mesh2 and the module's print output) to a PNG.\n",
+      "[dome options] [shaping options] -o FILE.png [--size WxH] [--frame]",
+      "Makes a dome through the module, shapes it as asked and renders it with povray (camera, lights,\n"
+      "faceted material, the dome's mesh2 and the module's print output) to a PNG; with --frame, its\n"
+      "frame instead: struts as rods in one colour per strut class, hubs as balls, and a legend of\n"
+      "each class's label, length and count.\n",
       {},
-      {DomeOptionGroup(),
+      {DomeOptionGroup(), ShapeOptionGroup(),
        OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "640x480"),
+       {"picture", {FrameOption()}},
        ModuleOptionGroup()},
       ""};
   return spec;
@@ -57,10 +72,10 @@ const CommandSpec& GallerySpec() {
   static const CommandSpec spec = {
       "gallery",
       "-o FILE.png [--size WxH] [--module PATH]",
-      "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid) and a\n"
-      "row of random domes, each made through the module.\n",
+      "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid), a row\n"
+      "of random domes and a row of cut domes, each made through the module.\n",
       {},
-      {OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "800x1330"),
+      {OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "800x1520"),
        ModuleOptionGroup()},
       ""};
   return spec;
@@ -81,6 +96,9 @@ const CommandSpec& RecordSpec() {
 
 struct DomeCommandArgs {
   DomeOptions options;
+  shapekit::ShapeOptions shape;
+  bool shaped = false;  // a shaping option was given
+  bool frame = false;
   std::string output;
   int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
 };
@@ -92,6 +110,13 @@ bool ReadArgs(const CommandSpec& spec, const std::vector<std::string>& args, Dom
   ParsedArgs given;
   if (!ParseCommandLine(spec, args, &given, exitStatus)) return false;
   parsed->options = DomeOptionsFrom(given);
+  std::string fault;
+  if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
+    *exitStatus = UsageFailed(spec.name, fault);
+    return false;
+  }
+  parsed->shaped = AnyShapeOption(given);
+  parsed->frame = given.Has("--frame");
   parsed->output = *given.Text("--output");
   PictureSizeFrom(given, &parsed->width, &parsed->height);
   return true;
@@ -104,13 +129,7 @@ std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double
          std::to_string(mesh.triangles.size()) + " triangles, " + time;
 }
 
-// A dome made, built and printed through the module.
-struct MadeDome {
-  CollectedMesh mesh;
-  std::string printOutput;
-  std::string line;  // the mesh line
-  std::vector<uint8_t> record;  // as the module saved it
-};
+}  // namespace
 
 HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
   std::unique_ptr<ModuleDome> dome;
@@ -131,6 +150,49 @@ HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDo
   return HostStatus::Ok();
 }
 
+std::string DescribeShaping(const shapekit::ShapeOptions& options) {
+  std::string text = shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
+  if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
+  if (options.closed) text += ", closed";
+  if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
+  return text;
+}
+
+HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
+                         shapekit::ShapedDome* info) {
+  shapekit::ShapedDome shaped;
+  const std::string error = shapekit::ShapeDome(made->mesh, options, &shaped);
+  if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
+  *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
+          std::to_string(shaped.mesh.triangles.size()) + " triangles";
+  made->mesh = std::move(shaped.mesh);
+  if (info) {
+    *info = std::move(shaped);
+    info->mesh = CollectedMesh{};
+  }
+  return HostStatus::Ok();
+}
+
+namespace {
+
+// Makes the dome and shapes it when a shaping option was given (or always, for a frame); the lines
+// to print go into lines.
+HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
+                      std::vector<std::string>* lines) {
+  HostStatus status = MakeAndBuild(session, parsed.options, made);
+  if (!status.ok()) return status;
+  lines->push_back(made->line);
+  if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();
+  std::string line;
+  status = ShapeMadeDome(parsed.shape, made, &line);
+  if (status.ok() && parsed.shaped) lines->push_back(line);
+  return status;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int MeshCommand(const std::vector<std::string>& args) {
@@ -145,11 +207,12 @@ int MeshCommand(const std::vector<std::string>& args) {
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("mesh", status.message());
   MadeDome made;
-  status = MakeAndBuild(*session, parsed.options, &made);
+  std::vector<std::string> lines;
+  status = MakeShaped(*session, parsed, false, &made, &lines);
   if (!status.ok()) return CommandFailed("mesh", status.message());
   status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
   if (!status.ok()) return CommandFailed("mesh", status.message());
-  std::printf("%s\n", made.line.c_str());
+  PrintLines(lines);
   return 0;
 }
 
@@ -164,15 +227,26 @@ int RenderCommand(const std::vector<std::string>& args) {
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("render", status.message());
+  FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
+  if (parsed.frame) {
+    frameSettings.fontPath = FindLabelFont();
+    if (frameSettings.fontPath.empty()) return CommandFailed("render", NoLegendFontMessage());
+  }
   MadeDome made;
-  status = MakeAndBuild(*session, parsed.options, &made);
+  std::vector<std::string> lines;
+  status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("render", status.message());
-  PovSceneSettings settings;
-  settings.width = parsed.width;
-  settings.height = parsed.height;
-  status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
+  if (parsed.frame) {
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
+    status = RenderFrame(shapekit::BuildFrame(made.mesh, list), frameSettings, parsed.output);
+  } else {
+    PovSceneSettings settings;
+    settings.width = parsed.width;
+    settings.height = parsed.height;
+    status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
+  }
   if (!status.ok()) return CommandFailed("render", status.message());
-  std::printf("%s\n", made.line.c_str());
+  PrintLines(lines);
   std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
   return 0;
 }
@@ -180,7 +254,7 @@ int RenderCommand(const std::vector<std::string>& args) {
 int GalleryCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   parsed.width = 800;
-  parsed.height = 1330;
+  parsed.height = 1520;
   int exitStatus = 0;
   if (!ReadArgs(GallerySpec(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
@@ -207,6 +281,12 @@ int GalleryCommand(const std::vector<std::string>& args) {
     options.division = entries[i].division;
     options.points = entries[i].points;
     status = MakeAndBuild(*session, options, &made[i]);
+    if (status.ok() && entries[i].cut > 0) {
+      shapekit::ShapeOptions shape;
+      shape.cut = entries[i].cut;
+      std::string line;
+      status = ShapeMadeDome(shape, &made[i], &line);
+    }
     if (!status.ok()) return CommandFailed("gallery", entries[i].label + ": " + status.message());
     domes.push_back({&made[i].mesh, made[i].printOutput, entries[i].label});
   }

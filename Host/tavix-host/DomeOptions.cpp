@@ -70,6 +70,50 @@ const OptionGroup& ModuleOptionGroup() {
   return group;
 }
 
+const OptionGroup& ShapeOptionGroup() {
+  static const OptionGroup group = {
+      "shaping options (the host's, on the module's mesh; the module's dome is not changed)",
+      {
+          ChoiceOption("--up", "MODE", {"vertex", "keep"},
+                       "vertex turns the dome so that its point with the fewest struts is on top (+z), so the "
+                       "rings round it lie level; keep leaves it as the module made it: {range} (default keep, "
+                       "vertex with --cut)"),
+          DoubleOption("--cut", "F", 0, 1,
+                       "keep the top F of the dome's height, whole triangles only, so every strut stays whole: "
+                       "{range} (0.5 a hemisphere, 0.625 a 5/8 dome); turns the dome vertex-up unless --up keep "
+                       "is given")
+              .NonZero(),
+          FlagOption("--closed",
+                     "with --cut: clip the triangles at the cut plane instead and close the base with a flat "
+                     "floor, a closed solid a slicer accepts"),
+          DoubleOption("--radius", "R", 0, HUGE_VAL,
+                       "the sphere's radius in your unit: {range} (default 1); scales the mesh and every length "
+                       "reported")
+              .NonZero(),
+      }};
+  return group;
+}
+
+bool AnyShapeOption(const ParsedArgs& parsed) {
+  for (const OptionSpec& option : ShapeOptionGroup().options)
+    if (parsed.Has(option.name)) return true;
+  return false;
+}
+
+bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message) {
+  shapekit::ShapeOptions shape;
+  if (const OptionValue* up = parsed.Find("--up"))
+    shape.up = up->choice == 0 ? shapekit::UpMode::Vertex : shapekit::UpMode::Keep;
+  shape.cut = parsed.Number("--cut");
+  shape.closed = parsed.Has("--closed");
+  if (const std::optional<double> radius = parsed.Number("--radius")) shape.radius = *radius;
+  // The table has checked each value's range; what is left is how they go together.
+  *message = shapekit::CheckShapeOptions(shape);
+  if (!message->empty()) return false;
+  *options = shape;
+  return true;
+}
+
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {
   DomeOptions options;
   if (const OptionValue* solid = parsed.Find("--solid")) options.platonic = double(solid->choice);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/ShapeKit/Shaping.h"
 #include "Host/tavix-host/HostStatus.h"
 #include "Host/tavix-host/OptionTable.h"
 #include "PluginSDK/HostLayouts.h"
@@ -32,6 +33,16 @@ const OptionGroup& ModuleOptionGroup();
 
 // The dome options (and --module) that parsed holds; what was not given stays empty.
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed);
+
+// The options that shape the module's mesh before the host writes, renders or lists it: --up, --cut,
+// --closed and --radius, with their ranges.
+const OptionGroup& ShapeOptionGroup();
+
+// The shaping options parsed holds. False with one line in *message when they do not go together
+// (--closed without --cut): a usage fault, like a value out of its range.
+bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message);
+// Whether any shaping option was given; without one the module's mesh is used exactly as it came.
+bool AnyShapeOption(const ParsedArgs& parsed);
 
 // Writes the given fields into record (little-endian IEEE doubles at their offsets) and leaves
 // every other byte as it was.

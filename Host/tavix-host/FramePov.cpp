@@ -31,7 +31,7 @@ std::string Quoted(const std::string& s) {
 HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& settings, std::ostream& out) {
   if (frame.struts.empty() || frame.hubs.empty()) return HostStatus::Fail("the frame has no struts to draw");
   if (settings.fontPath.empty())
-    return HostStatus::Fail("the frame's legend needs a TrueType font, and none was found (install the package fonts-povray)");
+    return HostStatus::Fail("the frame's legend needs a TrueType font, and none was given");
   if (settings.width < 1 || settings.height < 1) return HostStatus::Fail("the picture has no size");
 
   const MeshPoint centre{(frame.low.x + frame.high.x) / 2, (frame.low.y + frame.high.y) / 2,
@@ -80,8 +80,9 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   }
   for (const shapekit::FrameHub& h : frame.hubs)
     out << "  sphere { " << Vector(h.position) << ", " << Number(frame.hubRadius) << " texture { TavixHub } }\n";
-  // The dome's z axis is its up; turned towards the viewer so that its top shows too.
-  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z) << "\n  rotate <-60, 0, 0>\n  rotate <0, 0, -20>\n}\n";
+  // The dome's z axis is its up: turned to point up the picture and 30 degrees towards the camera
+  // (which looks along +z from -z), so that a cut dome is seen from above, not into its base.
+  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z) << "\n  rotate <-120, 0, 0>\n  rotate <0, 0, -20>\n}\n";
 
   // The legend: a swatch and "label  length x count" per class, from the top of the cell down.
   const double x = cell / 2 + 0.3 * line, top = cell / 2 - line;

@@ -229,7 +229,10 @@ std::string RangeText(const OptionSpec& option) {
       if (low && high) range = FormatNumber(option.min) + " to " + FormatNumber(option.max);
       else if (low) range = FormatNumber(option.min) + " or more";
       else if (high) range = FormatNumber(option.max) + " or less";
-      if (!option.zeroAllowed && option.min <= 0 && option.max >= 0)
+      // A range that starts at 0 without it reads as what it is: more than 0.
+      if (!option.zeroAllowed && option.min == 0)
+        range = high ? "more than 0, at most " + FormatNumber(option.max) : "more than 0";
+      else if (!option.zeroAllowed && option.min <= 0 && option.max >= 0)
         range = range.empty() ? "any number but 0" : range + ", not 0";
       return range;
     }

@@ -233,11 +233,12 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
   out.Append("light_source { " + Vector(centreX + span, centreY + 0.5 * span, -span) + " color rgb 0.3 shadowless }\n");
   for (size_t i = 0; i < count; ++i) {
     const double x = cells[i].column * cell, top = -cells[i].row * pitch;
-    // The dome's z axis is its up; turned towards the viewer so that its top shows too.
+    // The dome's z axis is its up: turned to point up the picture and 30 degrees towards the camera
+    // (which looks along +z from -z), so that a cut dome is seen from above, not into its base.
     const double own = placed[i].bounds.radius;
     const double scale = own > 0 && std::isfinite(own) ? own * unit : 1;
     out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(scale) +
-               "\n  rotate <-60, 0, 0>\n  rotate <0, 0, -20>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
+               "\n  rotate <-120, 0, 0>\n  rotate <0, 0, -20>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
     const std::string& label = placed[i].label;
     if (labels && !label.empty()) {
       const double width = kGlyphWidth * labelSize * static_cast<double>(label.size());
@@ -402,5 +403,10 @@ std::vector<GalleryEntry> GalleryEntries() {
   }
   for (const int points : {8, 15, 30, 60, 99})
     entries.push_back({"Ran Dome " + std::to_string(points), 99, 2, double(points)});
+  // What builders make: the 2V hemisphere, 3/8 of a 4V dome, a 5/8 dome and a cut random dome.
+  entries.push_back({"2V 1/2", 2, 1, 15, 0.5});
+  entries.push_back({"Icosa 4V 3/8", 2, 2, 15, 0.375});
+  entries.push_back({"Octa 2 5/8", 1, 2, 15, 0.625});
+  entries.push_back({"Ran Dome 60 5/8", 99, 2, 60, 0.625});
   return entries;
 }

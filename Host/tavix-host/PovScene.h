@@ -71,10 +71,12 @@ HostStatus WritePovScene(const std::string& path, const std::vector<PovDome>& do
 HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPath, int width, int height,
                           const std::string& sceneName = std::string());
 
-// The gallery: each base solid at divisions 0 to 4 (one row per solid), then a row of random domes.
+// The gallery: each base solid at divisions 0 to 4 (one row per solid), a row of random domes, then
+// a row of cut domes.
 struct GalleryEntry {
   std::string label;
   double platonic, division, points;
+  double cut = 0;  // the top fraction of the height kept (vertex-up, whole triangles), 0 for the whole dome
 };
 inline constexpr int kGalleryColumns = 5;
 std::vector<GalleryEntry> GalleryEntries();

@@ -3,12 +3,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/Frame.h"
 #include "Host/tavix-host/CommandSupport.h"
 #include "Host/tavix-host/Commands.h"
 #include "Host/tavix-host/HostSession.h"
+#include "Host/tavix-host/MadeDome.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/ObjectNames.h"
 #include "Host/tavix-host/SceneFile.h"
@@ -41,15 +45,20 @@ const CommandSpec& ListSpec() {
 const CommandSpec& ExportSpec() {
   static const CommandSpec spec = {
       "scene export",
-      "-o FILE.pov|FILE.png [--size WxH] [--module PATH]",
-      "Puts all domes of SCENE side by side, as a POV-Ray scene or rendered to a PNG.\n",
+      "[shaping options] -o FILE.pov|FILE.png [--size WxH] [--frame] [--module PATH]",
+      "Puts all domes of SCENE side by side, each shaped as asked, as a POV-Ray scene or rendered to\n"
+      "a PNG; with --frame, their frames, with one legend of the strut classes of all of them.\n",
       {"SCENE"},
-      {{"output",
+      {ShapeOptionGroup(),
+       {"output",
         {PathOption("--output", "FILE", "the POV-Ray scene or the picture: {range}")
              .Extensions({".pov", ".png"})
              .Alias("-o")
              .Required(),
-         PictureSizeOption("640x480")}},
+         PictureSizeOption("640x480"),
+         FlagOption("--frame",
+                    "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
+                    "faceted domes")}},
        ModuleOptionGroup()},
       ""};
   return spec;
@@ -228,19 +237,88 @@ int List(const std::string& path, const std::optional<std::string>& module) {
   return 0;
 }
 
-int Export(const std::string& path, const std::optional<std::string>& module, const std::string& output, int width,
-           int height) {
+struct ExportArgs {
+  std::optional<std::string> module;
+  std::string output;
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+  std::optional<shapekit::ShapeOptions> shape;  // when a shaping option was given
+  bool frame = false;
+};
+
+// A dome of the scene, built, facing outward, and shaped when asked.
+HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
+                       MadeDome* made) {
+  made->mesh = CollectedMesh{};
+  const HostStatus built = loaded.dome->Build(&made->mesh);
+  if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
+  const DomeValues values = DomeValuesOf(loaded.record);
+  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
+  made->printOutput = loaded.dome->PrintPOV();
+  if (!shape) return HostStatus::Ok();
+  std::string line;
+  const HostStatus shaped = ShapeMadeDome(*shape, made, &line);
+  if (!shaped.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + shaped.message());
+  return HostStatus::Ok();
+}
+
+// The frames of all domes in one row, a gap of a tenth of the widest between them, as one mesh: one
+// cut list, so that one legend gives every strut class the scene needs.
+HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path, const ExportArgs& args,
+                      shapekit::Frame* frame) {
+  shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
+  CollectedMesh all{};
+  std::vector<std::pair<double, double>> spans;  // each dome's x range
+  double widest = 0, x = 0;
+  std::vector<MadeDome> made(loaded.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const HostStatus status = BuildLoaded(loaded[i], path, shape, &made[i]);
+    if (!status.ok()) return status;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const MeshPoint& p : made[i].mesh.points) low = std::min(low, p.x), high = std::max(high, p.x);
+    spans.push_back({low, high});
+    widest = std::max(widest, high - low);
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const int32_t first = int32_t(all.points.size());
+    const double shift = x - spans[i].first;
+    for (const MeshPoint& p : made[i].mesh.points) all.points.push_back({p.x + shift, p.y, p.z});
+    for (const MeshTriangle& t : made[i].mesh.triangles)
+      all.triangles.push_back({t.first + first, t.second + first, t.third + first});
+    x += spans[i].second - spans[i].first + 0.1 * widest;
+  }
+  all.trianglesEnded = all.ended = true;
+  const shapekit::CutList list = shapekit::BuildCutList(all, shape.radius);
+  *frame = shapekit::BuildFrame(all, list);
+  return HostStatus::Ok();
+}
+
+int Export(const std::string& path, const ExportArgs& args) {
+  const std::string& output = args.output;
+  const int width = args.width, height = args.height;
   const std::string ext = LowerExtension(output);
   HostStatus status = CheckOutputWritable(output);
   if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
-  status = HostSession::Open(module, &session);
+  status = HostSession::Open(args.module, &session);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::vector<LoadedDome> loaded;
   status = LoadScene(*session, path, &loaded);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   if (loaded.empty()) return CommandFailed("scene export", "'" + path + "' holds no domes");
+
+  if (args.frame) {
+    FramePovSettings frameSettings{width, height, FindLabelFont()};
+    if (frameSettings.fontPath.empty()) return CommandFailed("scene export", NoLegendFontMessage());
+    shapekit::Frame frame;
+    status = SceneFrame(loaded, path, args, &frame);
+    if (status.ok())
+      status = ext == ".pov" ? WriteFrameScene(output, frame, frameSettings) : RenderFrame(frame, frameSettings, output);
+    if (!status.ok()) return CommandFailed("scene export", status.message());
+    std::printf("%s %s (the frame%s of %d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(),
+                loaded.size() == 1 ? "" : "s", int(loaded.size()), loaded.size() == 1 ? "" : "s");
+    return 0;
+  }
 
   PovSceneSettings settings;
   settings.width = width;
@@ -250,16 +328,11 @@ int Export(const std::string& path, const std::optional<std::string>& module, co
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
   // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
-  CollectedMesh mesh;
-  std::string printOutput;
+  MadeDome made;
   const PovDomeSource source = [&](size_t i, PovDome* dome) {
-    mesh = CollectedMesh{};
-    const HostStatus built = loaded[i].dome->Build(&mesh);
-    if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded[i].name + ": " + built.message());
-    const DomeValues values = DomeValuesOf(loaded[i].record);
-    if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&mesh);
-    printOutput = loaded[i].dome->PrintPOV();
-    *dome = {&mesh, printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
+    const HostStatus built = BuildLoaded(loaded[i], path, args.shape, &made);
+    if (!built.ok()) return built;
+    *dome = {&made.mesh, made.printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
     return HostStatus::Ok();
   };
   PovSceneReport report;
@@ -292,9 +365,16 @@ int SceneExportCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
   if (!ParseCommandLine(ExportSpec(), args, &parsed, &exitStatus)) return exitStatus;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-  PictureSizeFrom(parsed, &width, &height);
-  return Export(parsed.Positionals()[0], parsed.Text("--module"), *parsed.Text("--output"), width, height);
+  ExportArgs exportArgs;
+  PictureSizeFrom(parsed, &exportArgs.width, &exportArgs.height);
+  exportArgs.module = parsed.Text("--module");
+  exportArgs.output = *parsed.Text("--output");
+  exportArgs.frame = parsed.Has("--frame");
+  shapekit::ShapeOptions shape;
+  std::string fault;
+  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("scene export", fault);
+  if (AnyShapeOption(parsed)) exportArgs.shape = shape;
+  return Export(parsed.Positionals()[0], exportArgs);
 }
 
 int SceneRemoveCommand(const std::vector<std::string>& args) {

@@ -104,20 +104,22 @@ TEST(HostCli, EveryCommandHasItsHelp) {
   ScratchDir dir;
   const hosttest::ChildResult top = Host({"--help"}, dir);
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"info", "mesh", "render", "gallery", "scene", "dialog"})
+  for (const char* command : {"info", "mesh", "render", "struts", "hubs", "gallery", "scene", "dialog"})
     EXPECT_NE(top.out.find(std::string("\n  ") + command + " "), std::string::npos) << command << "\n" << top.out;
   const struct {
     std::vector<std::string> args;
     const char* usage;
   } cases[] = {
       {{"info", "--help"}, "usage: tavix-host info"},
-      {{"mesh", "--help"}, "usage: tavix-host mesh [dome options] -o FILE"},
+      {{"mesh", "--help"}, "usage: tavix-host mesh [dome options] [shaping options] -o FILE"},
       {{"mesh", "--solid", "cube", "-h"}, "usage: tavix-host mesh"},
-      {{"render", "--help"}, "usage: tavix-host render [dome options] -o FILE.png [--size WxH]"},
+      {{"render", "--help"}, "usage: tavix-host render [dome options] [shaping options] -o FILE.png [--size WxH] [--frame]"},
+      {{"struts", "--help"}, "usage: tavix-host struts [dome options] [shaping options] [--json]"},
+      {{"hubs", "--help"}, "usage: tavix-host hubs [dome options] [shaping options] --strut-diameter D"},
       {{"gallery", "--help"}, "usage: tavix-host gallery -o FILE.png"},
       {{"scene", "--help"}, "\n  scene add "},
       {{"scene", "add", "--help"}, "usage: tavix-host scene add SCENE [dome options]"},
-      {{"scene", "export", "x.tvx", "--help"}, "tavix-host scene export SCENE -o FILE.pov|FILE.png"},
+      {{"scene", "export", "x.tvx", "--help"}, "tavix-host scene export SCENE [shaping options] -o FILE.pov|FILE.png"},
       {{"dialog", "--help"}, "usage: tavix-host dialog [--module PATH] [--screenshot FILE.png] [--seconds N]"},
   };
   for (const auto& c : cases) {

@@ -175,6 +175,8 @@ TEST(OptionTable, RangeTextStatesWhatIsAccepted) {
       {DoubleOption("--r", "R", -HUGE_VAL, HUGE_VAL, ""), ""},
       {DoubleOption("--r", "R", -HUGE_VAL, HUGE_VAL, "").NonZero(), "any number but 0"},
       {DoubleOption("--r", "R", -1, 1, "").NonZero(), "-1 to 1, not 0"},
+      {DoubleOption("--r", "R", 0, 1, "").NonZero(), "more than 0, at most 1"},
+      {DoubleOption("--r", "R", 0, HUGE_VAL, "").NonZero(), "more than 0"},
       {DoubleOption("--r", "R", 0.1, HUGE_VAL, "").NonZero(), "0.1 or more"},
       {ChoiceOption("--c", "C", {"a"}, ""), "a"},
       {ChoiceOption("--c", "C", {"a", "b"}, ""), "a or b"},

@@ -1,0 +1,426 @@
+// tavix-host's shaped domes end to end: the cut list that struts prints, against published figures
+// and against numpy on the mesh that mesh writes; closed cuts checked by admesh; the frame's scene;
+// the printable hubs; and the shaping and hub options' faults. The built program runs as a child
+// process, beside the module it loads.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Host/HostKit/ModuleLoader.h"
+#include "Host/tavix-host/ExternalProgram.h"
+#include "tests/host/ChildProcess.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/host/ToolScripts.h"
+
+namespace {
+
+using hosttest::ChildResult;
+using hosttest::ReadBytes;
+using hosttest::ScratchDir;
+using hosttest::WriteBytes;
+
+const char* const kSolids[] = {"tetrahedron", "octahedron", "icosahedron", "dodecahedron", "cube", "octahexacube"};
+
+std::string HostProgram() {
+#ifdef _WIN32
+  return ExecutableFolder() + "tavix-host.exe";
+#else
+  return ExecutableFolder() + "tavix-host";
+#endif
+}
+
+ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
+  std::vector<std::string> argv = {HostProgram()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return hosttest::RunChild(argv, dir.File(""));
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text = "tavix-host";
+  for (const std::string& a : args) text += " " + a;
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// What struts --json says, read with patterns rather than the host's own code.
+struct CutListFigures {
+  int points = -1;
+  std::vector<std::pair<double, int>> struts;  // chord factor, count
+  std::map<int, int> hubs;                     // valence: count
+  std::map<std::string, std::pair<int, std::string>> hubClasses;  // name: count, mirror ("" for none)
+};
+
+CutListFigures ReadJson(const std::string& json) {
+  CutListFigures f;
+  std::smatch m;
+  if (std::regex_search(json, m, std::regex(R"(^\{"points": (\d+),)"))) f.points = std::stoi(m[1]);
+  const std::regex strut(R"("chord_factor": ([-+0-9.eE]+), "count": (\d+))");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), strut); it != std::sregex_iterator(); ++it)
+    f.struts.push_back({std::stod((*it)[1]), std::stoi((*it)[2])});
+  const std::regex hub(R"(\{"valence": (\d+), "count": (\d+)\})");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), hub); it != std::sregex_iterator(); ++it)
+    f.hubs[std::stoi((*it)[1])] = std::stoi((*it)[2]);
+  const std::regex hubClass(R"re(\{"name": "([A-Z0-9-]+)", "count": (\d+), "base": (?:true|false), "mirror": (null|"[A-Z0-9-]+"))re");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), hubClass); it != std::sregex_iterator(); ++it) {
+    std::string mirror = (*it)[3];
+    f.hubClasses[(*it)[1]] = {std::stoi((*it)[2]), mirror == "null" ? "" : mirror.substr(1, mirror.size() - 2)};
+  }
+  return f;
+}
+
+// The 2V dome, cut to a hemisphere and whole: the published figures of its struts and hubs, and the
+// four geometric hub classes with the base hubs' mirror twins.
+TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    int points;
+    std::vector<std::pair<double, int>> struts;
+    std::map<int, int> hubs;
+    std::map<std::string, std::pair<int, std::string>> classes;
+  } cases[] = {
+      {{"--cut", "0.5"},
+       26,
+       {{0.54653, 30}, {0.61803, 35}},
+       {{4, 10}, {5, 6}, {6, 10}},
+       {{"AAAAA", {6, ""}}, {"ABBABB", {10, ""}}, {"BABB", {5, "BBAB"}}, {"BBAB", {5, "BABB"}}}},
+      // Lengths scale with the radius; the chord factors stay.
+      {{"--cut", "0.5", "--radius", "2000"},
+       26,
+       {{0.54653, 30}, {0.61803, 35}},
+       {{4, 10}, {5, 6}, {6, 10}},
+       {{"AAAAA", {6, ""}}, {"ABBABB", {10, ""}}, {"BABB", {5, "BBAB"}}, {"BBAB", {5, "BABB"}}}},
+      {{}, 42, {{0.54653, 60}, {0.61803, 60}}, {{5, 12}, {6, 30}}, {{"AAAAA", {12, ""}}, {"ABBABB", {30, ""}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"struts", "--solid", "icosahedron", "--division", "1", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(Describe(args));
+    const ChildResult r = Host(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const CutListFigures f = ReadJson(r.out);
+    EXPECT_EQ(f.points, c.points) << r.out;
+    ASSERT_EQ(f.struts.size(), c.struts.size()) << r.out;
+    for (size_t i = 0; i < c.struts.size(); ++i) {
+      EXPECT_NEAR(f.struts[i].first, c.struts[i].first, 5e-6);
+      EXPECT_EQ(f.struts[i].second, c.struts[i].second);
+    }
+    EXPECT_EQ(f.hubs, c.hubs);
+    EXPECT_EQ(f.hubClasses, c.classes);
+  }
+  // The same cut list as a person reads it.
+  const ChildResult text = Host({"struts", "--solid", "icosahedron", "--division", "1", "--cut", "0.5"}, dir);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("shaped (vertex-up, cut 0.5): 26 points, 40 triangles\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  A          30       0.546533     0.546533  15.8587\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  B          35       0.618034     0.618034  18.0000\n"), std::string::npos) << text.out;
+}
+
+#ifndef _WIN32
+std::string PythonMissing() {
+  std::string output;
+  if (RunCommand({"/usr/bin/python3", "-c", "import numpy"}, &output) != 0)
+    return "/usr/bin/python3 with numpy is missing (install python3-numpy)";
+  return "";
+}
+
+// argv: the OBJ that mesh wrote, the JSON that struts printed, the radius. Prints the cut list twice
+// in one form: once computed here from the mesh's edges (grouped by length within 1e-9 of the
+// radius, from the shortest), once as the JSON has it.
+const char* const kCompareScript = R"PY(
+import json, sys
+import numpy as np
+obj, js, radius = sys.argv[1], sys.argv[2], float(sys.argv[3])
+pts, faces = [], []
+for line in open(obj):
+    f = line.split()
+    if f and f[0] == 'v': pts.append([float(v) for v in f[1:4]])
+    if f and f[0] == 'f': faces.append([int(v.split('/')[0]) - 1 for v in f[1:4]])
+P = np.array(pts)
+edges = {}
+for f in faces:
+    for i in range(3):
+        a, b = f[i], f[(i + 1) % 3]
+        edges[(min(a, b), max(a, b))] = True
+used = sorted({c for f in faces for c in f})
+lengths = sorted(float(np.linalg.norm(P[a] - P[b])) for a, b in edges)
+classes = []
+for l in lengths:
+    if not classes or l - classes[-1][0] > 1e-9 * radius: classes.append([l])
+    else: classes[-1].append(l)
+valence = {}
+for a, b in edges:
+    valence[a] = valence.get(a, 0) + 1
+    valence[b] = valence.get(b, 0) + 1
+hubs = {}
+for v in valence.values(): hubs[v] = hubs.get(v, 0) + 1
+print('points %d triangles %d' % (len(used), len(faces)))
+for c in classes: print('class %.9f %d' % (np.mean(c) / radius, len(c)))
+for v in sorted(hubs): print('hub %d %d' % (v, hubs[v]))
+print('--')
+d = json.load(open(js))
+print('points %d triangles %d' % (d['points'], d['triangles']))
+for s in d['struts']: print('class %.9f %d' % (s['chord_factor'], s['count']))
+for h in d['hubs']: print('hub %d %d' % (h['valence'], h['count']))
+print('--')
+)PY";
+
+// Shaped domes of every solid and a random dome: struts lists the struts and hubs of the very mesh
+// that mesh writes with the same options, as numpy finds them there.
+TEST(ShapeCli, StrutsMatchNumpyOnTheWrittenMesh) {
+  const std::string missing = PythonMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir;
+  WriteBytes(dir.File("compare.py"), kCompareScript);
+  std::vector<std::vector<std::string>> domes;
+  for (const char* solid : kSolids) domes.push_back({"--solid", solid, "--division", "2", "--cut", "0.625", "--radius", "2.5"});
+  domes.push_back({"--solid", "icosahedron", "--division", "3", "--cut", "0.5", "--up", "keep"});
+  domes.push_back({"--solid", "octahedron", "--division", "3", "--up", "vertex", "--radius", "3"});
+  domes.push_back({"--solid", "cube", "--division", "2", "--scale", "1,2,-1", "--cut", "0.4"});
+  domes.push_back({"--random", "--points", "60", "--cut", "0.5", "--radius", "3"});
+  for (const auto& dome : domes) {
+    SCOPED_TRACE(Describe(dome));
+    std::vector<std::string> mesh = {"mesh", "-o", dir.File("d.obj")}, struts = {"struts", "--json"};
+    mesh.insert(mesh.end(), dome.begin(), dome.end());
+    struts.insert(struts.end(), dome.begin(), dome.end());
+    const ChildResult written = Host(mesh, dir), listed = Host(struts, dir);
+    ASSERT_EQ(written.status, 0) << written.err;
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    WriteBytes(dir.File("d.json"), listed.out);
+    std::string radius = "1";
+    for (size_t i = 0; i + 1 < dome.size(); ++i)
+      if (dome[i] == "--radius") radius = dome[i + 1];
+    std::string output;
+    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("compare.py"), dir.File("d.obj"), dir.File("d.json"), radius},
+                         &output),
+              0)
+        << output;
+    const size_t split = output.find("--\n");
+    ASSERT_NE(split, std::string::npos) << output;
+    EXPECT_EQ(output.substr(0, split + 3), output.substr(split + 3)) << "numpy above, struts --json below";
+    EXPECT_GT(Count(output, "class "), 2u) << output;
+  }
+}
+
+double AdmeshField(const std::string& output, const std::string& name) {
+  std::smatch m;
+  // "Volume   : 1.2" in its results; "Max Z =  1.0" in its sizes.
+  if (!std::regex_search(output, m, std::regex(name + R"(\s*[:=]\s*([-+0-9.eE]+))"))) {
+    ADD_FAILURE() << name << " not in:\n" << output;
+    return std::nan("");
+  }
+  return std::stod(m[1]);
+}
+
+// mesh --cut 0.625 --closed writes a closed solid facing outward: admesh mends nothing in the STL of
+// every solid at divisions 1 to 4, a random dome and a mirrored dome, and at division 4 the volume it
+// measures is within 1% of the spherical cap of that radius and height. The Tetrahedron's whole
+// division-4 mesh holds only about 98.4% of its sphere, so its cut is held to that share.
+TEST(ShapeCli, ClosedCutsAreClosedOutwardSolids) {
+  if (FindProgram("admesh").empty() || FindProgram("timeout").empty())
+    GTEST_SKIP() << "admesh (package admesh) or timeout is missing";
+  ScratchDir dir;
+  const double radius = 2.5, pi = std::acos(-1.0);
+  std::vector<std::vector<std::string>> domes;
+  for (const char* solid : kSolids)
+    for (const char* division : {"1", "2", "3", "4"}) domes.push_back({"--solid", solid, "--division", division});
+  domes.push_back({"--random", "--points", "80"});
+  domes.push_back({"--solid", "icosahedron", "--division", "2", "--scale", "1,1,-1"});
+  const auto admesh = [&](const std::vector<std::string>& dome, std::string* output) {
+    std::vector<std::string> args = {"mesh", "-o", dir.File("d.stl"), "--radius", "2.5"};
+    args.insert(args.end(), dome.begin(), dome.end());
+    const ChildResult r = Host(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(RunCommand({"timeout", "60", "admesh", dir.File("d.stl")}, output), 0) << *output;
+    return r.out;
+  };
+  for (std::vector<std::string> dome : domes) {
+    const bool four = dome.size() == 4 && dome[3] == "4";
+    const bool tetrahedron = four && dome[1] == "tetrahedron";
+    double share = 1;
+    std::string output;
+    if (tetrahedron) {
+      admesh(dome, &output);
+      share = AdmeshField(output, "Volume") / (4 * pi * radius * radius * radius / 3);
+    }
+    dome.insert(dome.end(), {"--cut", "0.625", "--closed"});
+    SCOPED_TRACE(Describe(dome));
+    const std::string out = admesh(dome, &output);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(shaped \(vertex-up, cut 0.625, closed, radius 2.5\): \d+ points, (\d+) triangles)")))
+        << out;
+    EXPECT_EQ(AdmeshField(output, "Number of facets"), std::stod(m[1]));
+    for (const char* fix : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
+                            "Backwards edges", "Normals fixed"})
+      EXPECT_EQ(AdmeshField(output, fix), 0) << fix << "\n" << output;
+    const double volume = AdmeshField(output, "Volume");
+    EXPECT_GT(volume, 0);
+    if (four) {
+      const double h = AdmeshField(output, "Max Z") - AdmeshField(output, "Min Z");
+      const double cap = pi * h * h * (3 * radius - h) / 3;
+      EXPECT_NEAR(volume / cap, share, 0.01) << "volume " << volume << ", cap " << cap;
+      std::printf("%s %s: volume %.6f, cap %.6f, ratio %.5f (share %.5f)\n", dome[0].c_str(), dome[1].c_str(), volume,
+                  cap, volume / cap, share);
+    }
+  }
+  // The text formats face outward too: every triangle of the closed cut faces away from the centre,
+  // which lies inside it.
+  WriteBytes(dir.File("check.py"), hosttest::kMeshCheckScript);
+  for (const char* ext : {".obj", ".ply", ".off"}) {
+    SCOPED_TRACE(ext);
+    const std::string file = dir.File(std::string("d") + ext);
+    const ChildResult r = Host({"mesh", "--solid", "dodecahedron", "--division", "2", "--scale", "-1", "--cut", "0.625",
+                                "--closed", "-o", file},
+                               dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string output;
+    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("check.py"), file, "star"}, &output), 0) << output;
+    EXPECT_NE(output.find("closed True\nconsistent True\noutward True\n"), std::string::npos)
+        << output.substr(output.size() > 200 ? output.size() - 200 : 0);
+  }
+}
+#endif
+
+// The frame's scene: one cylinder per strut and one ball per hub of the shaped dome, and a legend
+// line per strut class, for render --frame's picture and for scene export --frame.
+TEST(ShapeCli, TheFrameHasEveryStrutHubAndClass) {
+  ScratchDir dir;
+  const std::string scene = dir.File("s.tavixscene");
+  ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron", "--division", "1"}, dir).status, 0);
+  const ChildResult one = Host({"scene", "export", scene, "--cut", "0.5", "--frame", "-o", dir.File("f.pov")}, dir);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string pov = ReadBytes(dir.File("f.pov"));
+  EXPECT_EQ(Count(pov, "  cylinder {"), 65u);
+  EXPECT_EQ(Count(pov, "  sphere {"), 26u);
+  EXPECT_EQ(Count(pov, "\"A  0.546533058 x 30\""), 1u) << pov.substr(0, 400);
+  EXPECT_EQ(Count(pov, "\"B  0.618033989 x 35\""), 1u);
+  // Two domes: one frame, one legend for the struts of both.
+  ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron", "--division", "1", "--scale", "2"}, dir).status, 0);
+  const ChildResult two = Host({"scene", "export", scene, "--cut", "0.5", "--frame", "-o", dir.File("f.pov")}, dir);
+  ASSERT_EQ(two.status, 0) << two.err;
+  const std::string both = ReadBytes(dir.File("f.pov"));
+  EXPECT_EQ(Count(both, "  cylinder {"), 130u);
+  EXPECT_EQ(Count(both, "\"A  0.546533058 x 30\""), 1u);
+  EXPECT_EQ(Count(both, "\"C  1.09306612 x 30\""), 1u);
+#ifndef _WIN32
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray): the scenes were checked, no picture made";
+  for (const std::vector<std::string>& shaping :
+       {std::vector<std::string>{}, {"--up", "vertex"}, {"--cut", "0.625", "--radius", "3"}, {"--cut", "0.5", "--closed"}}) {
+    std::vector<std::string> args = {"render", "--solid", "octahedron", "--division", "2", "--frame", "--size", "160x120",
+                                     "-o", dir.File("f.png")};
+    args.insert(args.end(), shaping.begin(), shaping.end());
+    const ChildResult r = Host(args, dir);
+    EXPECT_EQ(r.status, 0) << Describe(args) << "\n" << r.err;
+    EXPECT_NE(r.out.find("rendered "), std::string::npos) << Describe(args);
+    EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u) << Describe(args);
+  }
+#endif
+}
+
+// hubs for the 2V hemisphere at 2 m with 20 mm struts: the four classes, how many of each, a model
+// per class, and (with openscad) an STL per class that admesh finds closed.
+TEST(ShapeCli, HubsOfThe2VHemisphere) {
+  ScratchDir dir;
+  const std::string out = dir.File("made/hubs");  // made with its parent
+  const ChildResult r = Host({"hubs", "--solid", "icosahedron", "--division", "1", "--cut", "0.5", "--radius", "2000",
+                              "--strut-diameter", "20", "--facets", "12", "-o", out},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out + "/hubs.csv"),
+            "class,count,mirror,struts\nAAAAA,6,,AAAAA\nABBABB,10,,ABBABB\nBABB,5,BBAB,BABB\nBBAB,5,BABB,BBAB\n");
+  EXPECT_NE(r.out.find("4 hub classes for 26 hubs"), std::string::npos) << r.out;
+  const std::string names[] = {"AAAAA", "ABBABB", "BABB", "BBAB"};
+  for (const std::string& name : names) {
+    const std::string scad = ReadBytes(out + "/hub-" + name + ".scad");
+    EXPECT_NE(scad.find("name = \"" + name + "\";"), std::string::npos) << name;
+    EXPECT_NE(scad.find("$fn = 12;"), std::string::npos) << name;
+  }
+  // -o naming a file is refused before anything is made.
+  WriteBytes(dir.File("file"), "x");
+  const ChildResult file = Host({"hubs", "--solid", "icosahedron", "--strut-diameter", "0.01", "-o", dir.File("file")}, dir);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(Count(file.err, "\n"), 1u) << file.err;
+  EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+  // Struts too thick for the dome: the plan fails, and no folder is made.
+  const ChildResult thick = Host({"hubs", "--solid", "icosahedron", "--strut-diameter", "0.5", "-o", dir.File("thick")}, dir);
+  EXPECT_EQ(thick.status, 1) << thick.err;
+  EXPECT_NE(thick.err.find("shorter than their two hubs take"), std::string::npos) << thick.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("thick")));
+#ifndef _WIN32
+  if (FindProgram("openscad").empty()) {
+    EXPECT_NE(r.err.find("openscad was not found"), std::string::npos) << r.err;
+    GTEST_SKIP() << "openscad is missing (install the package openscad): the .scad files and hubs.csv were checked";
+  }
+  if (FindProgram("admesh").empty() || FindProgram("timeout").empty())
+    GTEST_SKIP() << "admesh (package admesh) or timeout is missing: the .scad files and hubs.csv were checked";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string output;
+    ASSERT_EQ(RunCommand({"timeout", "60", "admesh", out + "/hub-" + name + ".stl"}, &output), 0) << output;
+    // Not "Normals fixed": openscad stores its thinnest facets' normals rounded.
+    for (const char* fix : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
+                            "Backwards edges"})
+      EXPECT_EQ(AdmeshField(output, fix), 0) << fix << "\n" << output;
+    EXPECT_GT(AdmeshField(output, "Volume"), 0);
+  }
+#endif
+}
+
+// Each wrong value of a shaping or hub option, as a person would type it: one line, exit status 2,
+// nothing written.
+TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
+  ScratchDir dir;
+  const std::string obj = dir.File("d.obj"), png = dir.File("d.png"), hubs = dir.File("hubs");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"mesh", "--cut", "0", "-o", obj}, "--cut: '0' is out of range (more than 0, at most 1)"},
+      {{"mesh", "--cut", "1.01", "-o", obj}, "--cut: '1.01' is out of range (more than 0, at most 1)"},
+      {{"mesh", "--cut", "half", "-o", obj}, "--cut: 'half' is not a number"},
+      {{"mesh", "-o", obj, "--cut"}, "--cut needs a value"},
+      // A value is whatever follows, unless it starts with "--".
+      {{"mesh", "--cut", "-o", obj}, "--cut: '-o' is not a number"},
+      {{"mesh", "--closed", "-o", obj}, "--closed needs --cut"},
+      {{"mesh", "--closed=yes", "--cut", "0.5", "-o", obj}, "--closed takes no value"},
+      {{"render", "--radius", "0", "-o", png}, "--radius: '0' is out of range (more than 0)"},
+      {{"render", "--radius", "-2", "--frame", "-o", png}, "--radius: '-2' is out of range (more than 0)"},
+      {{"render", "--up", "top", "-o", png}, "--up: 'top' is not one of vertex or keep"},
+      {{"struts", "--closed", "--up", "vertex"}, "--closed needs --cut"},
+      {{"struts", "--cut", "nan"}, "--cut: 'nan' is not a number"},
+      {{"struts", "--json=1"}, "--json takes no value"},
+      {{"scene", "export", dir.File("s.tavixscene"), "--closed", "-o", png}, "--closed needs --cut"},
+      {{"hubs", "--solid", "cube", "-o", hubs}, "missing --strut-diameter"},
+      {{"hubs", "--strut-diameter", "0", "-o", hubs}, "--strut-diameter: '0' is out of range (more than 0)"},
+      {{"hubs", "--strut-diameter", "20", "--clearance", "-0.1", "-o", hubs}, "--clearance: '-0.1' is out of range (0 or more)"},
+      {{"hubs", "--strut-diameter", "20", "--socket-depth", "0", "-o", hubs}, "--socket-depth: '0' is out of range"},
+      {{"hubs", "--strut-diameter", "20", "--wall", "-3", "-o", hubs}, "--wall: '-3' is out of range"},
+      {{"hubs", "--strut-diameter", "20", "--facets", "3", "-o", hubs}, "--facets: '3' is out of range (8 to 360)"},
+      {{"hubs", "--strut-diameter", "20", "--facets", "12.5", "-o", hubs}, "--facets: '12.5' is not a whole number"},
+      {{"hubs", "--strut-diameter", "20"}, "missing -o DIR"},
+      {{"hubs", "--strut-diameter", "20", "--closed", "-o", hubs}, "--closed needs --cut"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = Host(c.args, dir);
+    const std::string what = Describe(c.args);
+    EXPECT_EQ(r.status, 2) << what << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << what << "\n" << r.err;
+  }
+  EXPECT_EQ(dir.Names().size(), 0u) << "a fault wrote a file";
+}
+
+}  // namespace
