@@ -1,59 +1,135 @@
-// Median wall-clock time of one BuildMesh for the domes that bound the module's work: the two
-// largest geodesic domes of the dialog, the largest random dome of the dialog, and the largest
-// random dome the module builds at all.
+// The geometry's times in one run, each a median of several runs: the random dome's relaxation, the
+// plain loop against the module's (with the ratio, and whether the points are the same bits), the
+// hull, the largest geodesic builds, and one random dome built through the loaded module.
+//
+// Build it from the linux-i686-release preset to time the code as it ships (no debug tracing, hidden
+// visibility): bin/geometry_bench [runs-scale] [--all-hulls]. Every random dome is the Rand 0 dome
+// of a fixed record, {points, 2, 99, 1, 1, 1, 0}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/MeshCollector.h"
+#include "Host/HostKit/ObjectServicesRecorder.h"
+#include "Host/HostKit/PluginHost.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
+#include "tests/geometry/ReferenceRelax.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  DomeParameters parameters;
-  int runs;
-};
-
-double MedianMilliseconds(const Case& c, MeshCollector& collector, std::size_t& points, std::size_t& triangles) {
+double MedianMilliseconds(int runs, const std::function<void()>& work) {
   std::vector<double> times;
-  for (int run = 0; run < c.runs; ++run) {
-    collector.Reset();
-    FixRandomSeed(uint32_t(1000 + run));
-    SetRelaxStep(0.01);  // every run starts as a freshly loaded module does
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    const int32_t result = BuildMesh(c.parameters, collector.Table());
+    work();
     const auto stop = std::chrono::steady_clock::now();
-    if (result != 0) std::printf("  %s: BuildMesh answered %d\n", c.name, int(result));
     times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
   }
-  points = collector.Mesh().points.size();
-  triangles = collector.Mesh().triangles.size();
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+DomeParameters RandDome(int32_t points) { return DomeParameters{double(points), 2, 99, 1, 1, 1, 0}; }
+
+void BenchRelaxation(int32_t n, int runs, DomeMesh& mesh) {
+  const DomeParameters record = RandDome(n);
+  const uint32_t seed = RandomDomeSeed(record);
+  const int32_t iterations = 200000 / n;
+  reference::Relaxed plain;
+  const double plainMs = MedianMilliseconds(runs, [&] { plain = reference::DistributePoints(n, iterations, seed); });
+  double step = 0;
+  const double moduleMs = MedianMilliseconds(runs, [&] {
+    RelaxationContext context(seed);
+    DistributePoints(n, iterations, context, mesh);
+    step = context.step;
+  });
+  const bool same = std::memcmp(mesh.points.data(), plain.points.data(), plain.points.size() * sizeof(Vector3D)) == 0 &&
+                    std::memcmp(&step, &plain.step, sizeof step) == 0;
+  std::printf("relax  %5d points %6d its | plain %10.2f ms | module %9.2f ms | %6.2fx | same bits: %s  (%d runs)\n",
+              int(n), int(plain.iterations), plainMs, moduleMs, plainMs / moduleMs, same ? "yes" : "NO", runs);
+}
+
+// The hull of the relaxed points: today's HullTriangles, which is the module's hull. The row that
+// sets the plain two-pass hull beside the module's (median, ratio, same triangles) goes here.
+void BenchHull(int32_t n, int runs, DomeMesh& mesh) {
+  RelaxationContext context(RandomDomeSeed(RandDome(n)));
+  DistributePoints(n, 200000 / n, context, mesh);
+  int32_t triangles = 0;
+  const double moduleMs = MedianMilliseconds(runs, [&] {
+    HullTriangles(n, mesh);
+    triangles = mesh.triangleCount;
+  });
+  std::printf("hull   %5d points %6d tris | module %10.2f ms  (%d runs)\n", int(n), int(triangles), moduleMs, runs);
+}
+
+void BenchGeodesic(const char* name, const DomeParameters& parameters, int runs, DomeMesh& mesh) {
+  const double ms = MedianMilliseconds(runs, [&] { BuildDome(parameters, mesh); });
+  std::printf("build  %-26s %7d points %7d triangles | %10.2f ms  (%d runs)\n", name, int(mesh.pointCount),
+              int(mesh.triangleCount), ms, runs);
+}
+
+// A whole random-dome build through the loaded module's factory table, as a host makes it.
+void BenchLoadedModule(int32_t n, int runs) {
+  std::string error;
+  const std::unique_ptr<PluginHost> host = PluginHost::Open(DefaultModulePath(), &error);
+  if (!host) {
+    std::printf("module %s: %s\n", DefaultModulePath().c_str(), error.c_str());
+    return;
+  }
+  HostEvents events;
+  ObjectServicesRecorder services{&events};
+  void* dome = host->Factory().createObject(services.Table());
+  const DomeParameters p = RandDome(n);
+  std::vector<uint8_t> record(57, 0);
+  record[0] = 1;
+  const double fields[7] = {p.points, p.platonic, p.division, p.scaleX, p.scaleY, p.scaleZ, p.rand};
+  std::memcpy(&record[1], fields, sizeof fields);
+  ByteStream stream(record);
+  host->Factory().loadObject(dome, ByteStream::Read, &stream, 7);
+  std::size_t triangles = 0;
+  const double ms = MedianMilliseconds(runs, [&] {
+    MeshCollector mesh;
+    host->Factory().buildMesh(dome, 0, mesh.Table());
+    triangles = mesh.Mesh().triangles.size();
+  });
+  host->Factory().deleteObject(dome);
+  std::printf("loaded %5d points %6zu tris | whole build through %s %10.2f ms  (%d runs)\n", int(n), triangles,
+              DefaultModulePath().c_str(), ms, runs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // An optional first argument scales the number of runs (default 1).
-  const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-  const Case cases[] = {
-      {"Icosahedron, division 4", DomeParameters{15, 4, 2, 1, 1, 1, 0}, 51 * scale},
-      {"Octahexacube, division 4", DomeParameters{15, 4, 5, 1, 1, 1, 0}, 51 * scale},
-      {"random dome, 99 points, rand 0", DomeParameters{99, 2, 99, 1, 1, 1, 0}, 11 * scale},
-      {"largest random dome, rand 0", DomeParameters{double(kMaxRandomPoints), 2, 99, 1, 1, 1, 0}, 3 * scale},
-  };
-  MeshCollector collector;
-  for (const Case& c : cases) {
-    std::size_t points = 0, triangles = 0;
-    const double median = MedianMilliseconds(c, collector, points, triangles);
-    std::printf("%-34s %7zu points %7zu triangles  median %10.3f ms of %d runs\n", c.name, points, triangles, median,
-                c.runs);
+  int scale = 1;
+  bool allHulls = false;  // today's hull is cubic: 3252 points take minutes
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--all-hulls") == 0) allHulls = true;
+    else scale = std::max(1, std::atoi(argv[i]));
   }
+  DomeMesh mesh;
+  const struct {
+    int32_t n;
+    int relaxRuns, hullRuns;
+  } sizes[] = {{15, 11, 51}, {99, 7, 21}, {500, 3, 3}, {kMaxRandomPoints, 3, 1}};
+  for (const auto& s : sizes) BenchRelaxation(s.n, s.relaxRuns * scale, mesh);
+  for (const auto& s : sizes) {
+    if (s.n > 500 && !allHulls) {
+      std::printf("hull   %5d points: not timed (today's hull is cubic; --all-hulls times it)\n", int(s.n));
+      continue;
+    }
+    BenchHull(s.n, s.hullRuns * scale, mesh);
+  }
+  BenchGeodesic("Icosahedron, division 4", DomeParameters{15, 4, 2, 1, 1, 1, 0}, 21 * scale, mesh);
+  BenchGeodesic("Icosahedron, division 7", DomeParameters{15, 7, 2, 1, 1, 1, 0}, 5 * scale, mesh);
+  BenchLoadedModule(99, 7 * scale);
   return 0;
 }
