@@ -1,59 +1,140 @@
-// Median wall-clock time of one BuildMesh for the domes that bound the module's work: the two
-// largest geodesic domes of the dialog, the largest random dome of the dialog, and the largest
-// random dome the module builds at all.
+// The geometry's times in one run, each a median of several runs: the random dome's relaxation, the
+// plain loop against the module's (with the ratio, and whether the points are the same bits), the
+// hull, the largest geodesic builds, and one random dome built through the loaded module.
+//
+// Build it from the linux-i686-release preset to time the code as it ships (no debug tracing, hidden
+// visibility): bin/geometry_bench [runs-scale]. Every random dome is the Rand 0 dome
+// of a fixed record, {points, 2, 99, 1, 1, 1, 0}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/MeshCollector.h"
+#include "Host/HostKit/ObjectServicesRecorder.h"
+#include "Host/HostKit/PluginHost.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
+#include "tests/geometry/ReferenceHull.h"
+#include "tests/geometry/ReferenceRelax.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  DomeParameters parameters;
-  int runs;
-};
-
-double MedianMilliseconds(const Case& c, MeshCollector& collector, std::size_t& points, std::size_t& triangles) {
+double MedianMilliseconds(int runs, const std::function<void()>& work) {
   std::vector<double> times;
-  for (int run = 0; run < c.runs; ++run) {
-    collector.Reset();
-    FixRandomSeed(uint32_t(1000 + run));
-    SetRelaxStep(0.01);  // every run starts as a freshly loaded module does
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    const int32_t result = BuildMesh(c.parameters, collector.Table());
+    work();
     const auto stop = std::chrono::steady_clock::now();
-    if (result != 0) std::printf("  %s: BuildMesh answered %d\n", c.name, int(result));
     times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
   }
-  points = collector.Mesh().points.size();
-  triangles = collector.Mesh().triangles.size();
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+DomeParameters RandDome(int32_t points) { return DomeParameters{double(points), 2, 99, 1, 1, 1, 0}; }
+
+void BenchRelaxation(int32_t n, int runs, DomeMesh& mesh) {
+  const DomeParameters record = RandDome(n);
+  const uint32_t seed = RandomDomeSeed(record);
+  const int32_t iterations = 200000 / n;
+  reference::Relaxed plain;
+  const double plainMs = MedianMilliseconds(runs, [&] { plain = reference::DistributePoints(n, iterations, seed); });
+  double step = 0;
+  const double moduleMs = MedianMilliseconds(runs, [&] {
+    RelaxationContext context(seed);
+    DistributePoints(n, iterations, context, mesh);
+    step = context.step;
+  });
+  const bool same = std::memcmp(mesh.points.data(), plain.points.data(), plain.points.size() * sizeof(Vector3D)) == 0 &&
+                    std::memcmp(&step, &plain.step, sizeof step) == 0;
+  std::printf("relax  %5d points %6d its | plain %10.2f ms | module %9.2f ms | %6.2fx | same bits: %s  (%d runs)\n",
+              int(n), int(plain.iterations), plainMs, moduleMs, plainMs / moduleMs, same ? "yes" : "NO", runs);
+}
+
+// The hull of the relaxed points: the literal two-pass rule (the tests' reference) beside the
+// module's HullTriangles, with the ratio and whether the triangles are the same, in the same order.
+// The literal rule is quartic in the points; literalRuns 0 leaves it out (3252 points: hours).
+void BenchHull(int32_t n, int literalRuns, int moduleRuns, DomeMesh& mesh) {
+  RelaxationContext context(RandomDomeSeed(RandDome(n)));
+  DistributePoints(n, 200000 / n, context, mesh);
+  const std::vector<Vector3D> points(mesh.points.begin(), mesh.points.begin() + n);
+  const double moduleMs = MedianMilliseconds(moduleRuns, [&] { HullTriangles(n, mesh); });
+  std::vector<int32_t> module;
+  for (int32_t t = 0; t < mesh.triangleCount; ++t) {
+    const IndexTriangle& tri = mesh.triangles[std::size_t(t)];
+    module.insert(module.end(), {tri.first, tri.second, tri.third});
+  }
+  if (literalRuns == 0) {
+    std::printf("hull   %5d points %6d tris | literal    not run | module %9.2f ms |         | same triangles: "
+                "not run  (%d runs)\n",
+                int(n), int(mesh.triangleCount), moduleMs, moduleRuns);
+    return;
+  }
+  std::vector<int32_t> literal;
+  const double literalMs = MedianMilliseconds(literalRuns, [&] { literal = geometry_test::ReferenceHull(points); });
+  std::printf("hull   %5d points %6d tris | literal %10.2f ms | module %9.2f ms | %6.1fx | same triangles: %s  "
+              "(%d, %d runs)\n",
+              int(n), int(mesh.triangleCount), literalMs, moduleMs, literalMs / moduleMs, module == literal ? "yes" : "NO",
+              literalRuns, moduleRuns);
+}
+
+void BenchGeodesic(const char* name, const DomeParameters& parameters, int runs, DomeMesh& mesh) {
+  const double ms = MedianMilliseconds(runs, [&] { BuildDome(parameters, mesh); });
+  std::printf("build  %-26s %7d points %7d triangles | %10.2f ms  (%d runs)\n", name, int(mesh.pointCount),
+              int(mesh.triangleCount), ms, runs);
+}
+
+// A whole random-dome build through the loaded module's factory table, as a host makes it.
+void BenchLoadedModule(int32_t n, int runs) {
+  std::string error;
+  const std::unique_ptr<PluginHost> host = PluginHost::Open(DefaultModulePath(), &error);
+  if (!host) {
+    std::printf("module %s: %s\n", DefaultModulePath().c_str(), error.c_str());
+    return;
+  }
+  HostEvents events;
+  ObjectServicesRecorder services{&events};
+  void* dome = host->Factory().createObject(services.Table());
+  const DomeParameters p = RandDome(n);
+  std::vector<uint8_t> record(57, 0);
+  record[0] = 1;
+  const double fields[7] = {p.points, p.platonic, p.division, p.scaleX, p.scaleY, p.scaleZ, p.rand};
+  std::memcpy(&record[1], fields, sizeof fields);
+  ByteStream stream(record);
+  host->Factory().loadObject(dome, ByteStream::Read, &stream, 7);
+  std::size_t triangles = 0;
+  const double ms = MedianMilliseconds(runs, [&] {
+    MeshCollector mesh;
+    host->Factory().buildMesh(dome, 0, mesh.Table());
+    triangles = mesh.Mesh().triangles.size();
+  });
+  host->Factory().deleteObject(dome);
+  std::printf("loaded %5d points %6zu tris | whole build through %s %10.2f ms  (%d runs)\n", int(n), triangles,
+              DefaultModulePath().c_str(), ms, runs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // An optional first argument scales the number of runs (default 1).
   const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-  const Case cases[] = {
-      {"Icosahedron, division 4", DomeParameters{15, 4, 2, 1, 1, 1, 0}, 51 * scale},
-      {"Octahexacube, division 4", DomeParameters{15, 4, 5, 1, 1, 1, 0}, 51 * scale},
-      {"random dome, 99 points, rand 0", DomeParameters{99, 2, 99, 1, 1, 1, 0}, 11 * scale},
-      {"largest random dome, rand 0", DomeParameters{double(kMaxRandomPoints), 2, 99, 1, 1, 1, 0}, 3 * scale},
-  };
-  MeshCollector collector;
-  for (const Case& c : cases) {
-    std::size_t points = 0, triangles = 0;
-    const double median = MedianMilliseconds(c, collector, points, triangles);
-    std::printf("%-34s %7zu points %7zu triangles  median %10.3f ms of %d runs\n", c.name, points, triangles, median,
-                c.runs);
-  }
+  DomeMesh mesh;
+  const struct {
+    int32_t n;
+    int relaxRuns, literalHullRuns, hullRuns;
+  } sizes[] = {{15, 11, 101, 1001}, {99, 7, 5, 201}, {500, 3, 3, 51}, {kMaxRandomPoints, 3, 0, 11}};
+  for (const auto& s : sizes) BenchRelaxation(s.n, s.relaxRuns * scale, mesh);
+  for (const auto& s : sizes) BenchHull(s.n, s.literalHullRuns * scale, s.hullRuns * scale, mesh);
+  BenchGeodesic("Icosahedron, division 4", DomeParameters{15, 4, 2, 1, 1, 1, 0}, 21 * scale, mesh);
+  BenchGeodesic("Icosahedron, division 7", DomeParameters{15, 7, 2, 1, 1, 1, 0}, 5 * scale, mesh);
+  BenchLoadedModule(99, 7 * scale);
+  BenchLoadedModule(kMaxRandomPoints, 3 * scale);
   return 0;
 }

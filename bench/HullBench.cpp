@@ -13,6 +13,7 @@
 
 #include "PluginSDK/tavixnew/geometry/ConvexHull.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
 #include "tests/geometry/ReferenceHull.h"
 
 namespace {
@@ -31,14 +32,11 @@ double MedianMilliseconds(int runs, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-// The points of a rand 0 random dome of n points, from a fixed seed.
+// The points of the rand 0 random dome of n points that geometry_bench times, {n, 2, 99, 1, 1, 1, 0}.
 std::vector<Vector3D> RelaxedPoints(int32_t n) {
-  FixRandomSeed(1000);
-  SetRelaxStep(0.01);
+  RelaxationContext context(RandomDomeSeed(DomeParameters{double(n), 2, 99, 1, 1, 1, 0}));
   DomeMesh mesh;
-  if (!DistributePoints(n, 200000 / n, mesh)) return {};
-  UseClockSeed();
-  SetRelaxStep(0.01);
+  if (!DistributePoints(n, 200000 / n, context, mesh)) return {};
   return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
 }
 

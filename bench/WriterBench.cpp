@@ -142,12 +142,21 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  MeshCollector collector;
-  if (BuildMesh(DomeParameters{15, 7, 2, 1, 1, 1, 0}, collector.Table()) != 0) {
+  DomeMesh dome;
+  if (!BuildDome(DomeParameters{15, 7, 2, 1, 1, 1, 0}, dome)) {
     std::printf("the build failed\n");
     return 1;
   }
-  const CollectedMesh& mesh = collector.Mesh();
+  // Unit scales: the points the host is handed are the dome's own.
+  CollectedMesh mesh{};
+  for (int32_t i = 0; i < dome.pointCount; ++i) {
+    const Vector3D& p = dome.points[std::size_t(i)];
+    mesh.points.push_back({p.x, p.y, p.z});
+  }
+  for (int32_t i = 0; i < dome.triangleCount; ++i) {
+    const IndexTriangle& t = dome.triangles[std::size_t(i)];
+    mesh.triangles.push_back({t.first, t.second, t.third});
+  }
   std::printf("Icosahedron, division 7: %zu points, %zu triangles; medians of %d runs\n", mesh.points.size(),
               mesh.triangles.size(), runs);
   const std::string file = (std::filesystem::temp_directory_path() / "tavix-writer-bench").string();

@@ -22,3 +22,15 @@ function(tavix_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE ${TAVIX_SKIPPED_EXIT_CODE})
 endfunction()
+
+# tavix_module_code(<targets...>)
+# Code that goes into the module: compiled with hidden visibility on Linux, so that calls between its
+# own functions are direct and can be inlined, not routed through the symbol table where another
+# library could interpose them. Only the two exports are visible (marked in MFCPluginApp.cpp, and
+# pinned by the module's version script). The DLL's exports are pinned by its .def file.
+function(tavix_module_code)
+  if(NOT WIN32)
+    set_target_properties(${ARGN} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()

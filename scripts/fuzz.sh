@@ -9,8 +9,9 @@ seconds=${FUZZ_SECONDS:-60}
 cmake --preset linux-i686-fuzz >/dev/null || exit 1
 cmake --build --preset linux-i686-fuzz || exit 1
 
-# One random-dome build at the largest size the module allows takes about 1.6 s in the product
-# build and some 40 s under these sanitizers; the timeout is set from that, per target.
+# A random dome of the largest size the module allows (3252 points) is the slowest record: in the
+# product build its rand 0 relaxation takes about 1.3 s, and its hull bounds the rest (bench/). The
+# timeout is set per target.
 declare -A timeouts=([fuzz_dome_record]=90)
 shopt -s nullglob
 targets=()

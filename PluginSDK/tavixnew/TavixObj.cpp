@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "ClassLib/Trace.h"
+#include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/DomeParameters.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 
@@ -22,6 +23,27 @@ static_assert(1 + 7 * sizeof(double) == kDomeRecordSize, "the stored record: its
 namespace {
 constexpr uint32_t kMasks = 0x8FFFFFFE;
 constexpr uint8_t kRecordMarker = 1;
+
+// Hands a built mesh to the host: BeginMesh with the point count four times (a non-zero answer ends
+// the hand-off and is the result), AddPoint for every point scaled, AddTriangle for every triangle
+// with one scratch integer for all, EndTriangles, and EndMesh, whose answer is the result. Every call
+// gets the table's mesh handle first.
+int32_t HandToHost(const DomeMesh& dome, const DomeParameters& parameters, HostMeshTable* table) {
+  void* const mesh = table->mesh;
+  const int32_t begin = table->beginMesh(mesh, dome.pointCount, dome.pointCount, dome.pointCount, dome.pointCount);
+  if (begin != 0) return begin;
+  for (int32_t i = 0; i < dome.pointCount; ++i) {
+    const Vector3D& p = dome.points[std::size_t(i)];
+    table->addPoint(mesh, p.x * parameters.scaleX, p.y * parameters.scaleY, p.z * parameters.scaleZ);
+  }
+  int32_t scratch = 0;  // the host may write here; the module never reads it
+  for (int32_t i = 0; i < dome.triangleCount; ++i) {
+    const IndexTriangle& t = dome.triangles[std::size_t(i)];
+    table->addTriangle(mesh, t.first, t.second, t.third, &scratch);
+  }
+  table->endTriangles(mesh);
+  return table->endMesh(mesh, 0, 0);
+}
 }  // namespace
 
 CTavixObj::CTavixObj(ObjectServices* services) : CPluginObject(services) { TRACE_METHOD("CTavixObj::CTavixObj"); }
@@ -52,7 +74,10 @@ void CTavixObj::BuildLazyWireframe(int32_t, int32_t) { TRACE_METHOD("CTavixObj::
 int32_t CTavixObj::BuildMesh(int32_t, HostMeshTable* table) {
   TRACE_METHOD("CTavixObj::BuildMesh");
   const DomeParameters parameters{points, division, platonic, scaleX, scaleY, scaleZ, rand};
-  return ::BuildMesh(parameters, table);
+  // One mesh for the module: a build writes it from its start, and the host has it before the next.
+  DomeMesh& dome = ModuleDomeMesh();
+  if (!BuildDome(parameters, dome)) return 0;  // refused: no host call at all
+  return HandToHost(dome, parameters, table);
 }
 
 void CTavixObj::GetInside(int32_t, int32_t, int32_t, int32_t* inside, int32_t) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
 #include "PluginSDK/tavixnew/geometry/Subdivision.h"
 #include "tests/geometry/GeometryTestSupport.h"
 #include "tests/geometry/ReferenceHull.h"
@@ -59,12 +60,9 @@ std::vector<Vector3D> RandomPoints(int32_t n, uint32_t seed, bool inside = false
 
 // The module's own relaxed points for a seed.
 std::vector<Vector3D> RelaxedPoints(int32_t n, int32_t iterations, uint32_t seed) {
-  FixRandomSeed(seed);
-  SetRelaxStep(0.01);
+  RelaxationContext context(seed);
   DomeMesh mesh;
-  EXPECT_TRUE(DistributePoints(n, iterations, mesh));
-  UseClockSeed();
-  SetRelaxStep(0.01);
+  EXPECT_TRUE(DistributePoints(n, iterations, context, mesh));
   return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
 }
 

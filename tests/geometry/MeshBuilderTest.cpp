@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/HostKit/MeshCollector.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "PluginSDK/tavixnew/geometry/Subdivision.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/ReferenceRelax.h"
 
 namespace {
 
@@ -16,6 +16,7 @@ using geometry_test::Bits;
 using geometry_test::FacesOutward;
 using geometry_test::ReferenceCollect;
 using geometry_test::ReferenceMesh;
+using geometry_test::SameBits;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -23,28 +24,34 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 DomeParameters Geodesic(double platonic, double division) { return DomeParameters{15, division, platonic, 1, 1, 1, 0}; }
 DomeParameters Random(double points, double rand) { return DomeParameters{points, 2, 99, 1, 1, 1, rand}; }
 
-bool SameBits(const MeshPoint& a, const Vector3D& b) {
-  return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
-}
+// The built mesh's points and corners, as many as it counts.
+struct Built {
+  std::vector<Vector3D> points;
+  std::vector<IndexTriangle> triangles;
+};
 
 class MeshBuilder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FixRandomSeed(4242);
-    SetRelaxStep(0.01);
-  }
   void TearDown() override {
-    UseClockSeed();
-    SetRelaxStep(0.01);
-    EXPECT_EQ(LiveWorkingLists(), 0) << "every working list is released before BuildMesh returns";
+    EXPECT_EQ(LiveWorkingLists(), 0) << "every working list is released before BuildDome returns";
   }
-  int32_t Build(const DomeParameters& parameters) {
-    collector.Reset();
-    return BuildMesh(parameters, collector.Table());
+  // True when built; the mesh copied out either way (a refused build leaves it empty).
+  bool Build(const DomeParameters& parameters) {
+    const bool built = BuildDome(parameters, dome);
+    built_.points.assign(dome.points.begin(), dome.points.begin() + dome.pointCount);
+    built_.triangles.assign(dome.triangles.begin(), dome.triangles.begin() + dome.triangleCount);
+    return built;
   }
-  const CollectedMesh& mesh() const { return collector.Mesh(); }
-  MeshCollector collector;
+  const Built& mesh() const { return built_; }
+  DomeMesh dome;
+  Built built_;
 };
+
+bool SameMesh(const Built& a, const Built& b) {
+  return a.points.size() == b.points.size() && a.triangles.size() == b.triangles.size() &&
+         std::memcmp(a.points.data(), b.points.data(), a.points.size() * sizeof(Vector3D)) == 0 &&
+         std::memcmp(a.triangles.data(), b.triangles.data(), a.triangles.size() * sizeof(IndexTriangle)) == 0;
+}
 
 struct CountCase {
   int32_t solid;
@@ -67,8 +74,7 @@ TEST_F(MeshBuilder, EveryDialogGeodesicDomeHasItsCountsAndTheReferenceNumbering)
     const BaseSolid solid = SelectBaseSolid(c.solid);
     for (int32_t division = 0; division <= 4; ++division) {
       SCOPED_TRACE(::testing::Message() << "solid " << c.solid << " division " << division);
-      ASSERT_EQ(Build(Geodesic(c.solid, division)), 0);
-      ASSERT_TRUE(collector.WellFormed());
+      ASSERT_TRUE(Build(Geodesic(c.solid, division)));
       ASSERT_EQ(int32_t(mesh().points.size()), c.points[division]);
       ASSERT_EQ(int32_t(mesh().triangles.size()), c.triangles[division]);
       EXPECT_EQ(c.points[division], c.triangles[division] / 2 + 2);
@@ -80,7 +86,7 @@ TEST_F(MeshBuilder, EveryDialogGeodesicDomeHasItsCountsAndTheReferenceNumbering)
       int32_t wrongPoints = 0, wrongCorners = 0, inward = 0;
       for (std::size_t i = 0; i < mesh().points.size(); ++i) wrongPoints += !SameBits(mesh().points[i], reference.points[i]);
       for (std::size_t t = 0; t < mesh().triangles.size(); ++t) {
-        const MeshTriangle& tri = mesh().triangles[t];
+        const IndexTriangle& tri = mesh().triangles[t];
         wrongCorners += tri.first != reference.corners[3 * t] || tri.second != reference.corners[3 * t + 1] ||
                         tri.third != reference.corners[3 * t + 2];
         const Vector3D& a = reference.points[std::size_t(tri.first)];
@@ -96,7 +102,7 @@ TEST_F(MeshBuilder, EveryDialogGeodesicDomeHasItsCountsAndTheReferenceNumbering)
 }
 
 TEST_F(MeshBuilder, OctahedronDivisionOneStartsWithTheTabulatedTriangles) {
-  ASSERT_EQ(Build(Geodesic(kOctahedron, 1)), 0);
+  ASSERT_TRUE(Build(Geodesic(kOctahedron, 1)));
   double p;
   const uint64_t pBits = 0x3FE6A09E667F3BCCull;
   std::memcpy(&p, &pBits, sizeof p);
@@ -120,14 +126,14 @@ TEST_F(MeshBuilder, ProjectingSolidsAreFlatBelowZeroLevelsAndRoundAtZero) {
   const Case cases[] = {{kDodecahedron, 0, false}, {kDodecahedron, 1, true}, {kCube, 0, false}, {kCube, 1, true},
                         {kOctahexacube, 0, false}, {kOctahexacube, 1, false}, {kOctahexacube, 2, true}};
   for (const Case& c : cases) {
-    ASSERT_EQ(Build(Geodesic(c.solid, c.division)), 0);
+    ASSERT_TRUE(Build(Geodesic(c.solid, c.division)));
     const ReferenceMesh reference = ReferenceCollect(*SelectBaseSolid(c.solid).list, c.projected);
     ASSERT_EQ(mesh().points.size(), reference.points.size());
     int32_t wrong = 0;
     for (std::size_t i = 0; i < reference.points.size(); ++i) wrong += !SameBits(mesh().points[i], reference.points[i]);
     EXPECT_EQ(wrong, 0) << c.solid << " division " << c.division;
   }
-  ASSERT_EQ(Build(Geodesic(kCube, 0)), 0);
+  ASSERT_TRUE(Build(Geodesic(kCube, 0)));
   EXPECT_TRUE(SameBits(mesh().points[0], Vector3D{-1, 1, 1}));
 }
 
@@ -157,99 +163,73 @@ TEST_F(MeshBuilder, EquivalentParametersGiveTheSameMesh) {
       {"points and rand do not touch a geodesic dome", DomeParameters{kNaN, 2, 0, 1, 1, 1, kNaN}, Geodesic(0, 2)},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Build(c.same), 0) << c.why;
-    const CollectedMesh expected = mesh();
-    ASSERT_EQ(Build(c.parameters), 0) << c.why;
-    ASSERT_TRUE(collector.WellFormed()) << c.why;
-    ASSERT_EQ(mesh().points.size(), expected.points.size()) << c.why;
-    ASSERT_EQ(mesh().triangles.size(), expected.triangles.size()) << c.why;
-    int32_t wrong = 0;
-    for (std::size_t i = 0; i < expected.points.size(); ++i) {
-      wrong += Bits(mesh().points[i].x) != Bits(expected.points[i].x) || Bits(mesh().points[i].y) != Bits(expected.points[i].y) ||
-               Bits(mesh().points[i].z) != Bits(expected.points[i].z);
-    }
-    for (std::size_t t = 0; t < expected.triangles.size(); ++t) {
-      wrong += mesh().triangles[t].first != expected.triangles[t].first ||
-               mesh().triangles[t].second != expected.triangles[t].second ||
-               mesh().triangles[t].third != expected.triangles[t].third;
-    }
-    EXPECT_EQ(wrong, 0) << c.why;
+    ASSERT_TRUE(Build(c.same)) << c.why;
+    const Built expected = mesh();
+    ASSERT_TRUE(Build(c.parameters)) << c.why;
+    EXPECT_TRUE(SameMesh(mesh(), expected)) << c.why;
   }
 }
 
-TEST_F(MeshBuilder, ScalesApplyToCoordinatesOnly) {
-  ASSERT_EQ(Build(Geodesic(kIcosahedron, 2)), 0);
-  const CollectedMesh unit = mesh();
-  ASSERT_EQ(Build(DomeParameters{15, 2, kIcosahedron, 2, -1, 0.5, 0}), 0);
-  ASSERT_EQ(mesh().points.size(), unit.points.size());
-  for (std::size_t i = 0; i < unit.points.size(); ++i) {
-    EXPECT_EQ(mesh().points[i].x, unit.points[i].x * 2) << i;
-    EXPECT_EQ(mesh().points[i].y, -unit.points[i].y) << i;  // mirrored ...
-    EXPECT_EQ(mesh().points[i].z, unit.points[i].z * 0.5) << i;
-  }
-  for (std::size_t t = 0; t < unit.triangles.size(); ++t) {  // ... with the corner order kept
-    EXPECT_EQ(mesh().triangles[t].first, unit.triangles[t].first);
-    EXPECT_EQ(mesh().triangles[t].third, unit.triangles[t].third);
-  }
+// The scales are the hand-off's: the mesh keeps its unit points whatever they are, NaN included.
+TEST_F(MeshBuilder, ScalesLeaveTheMeshUnscaled) {
+  ASSERT_TRUE(Build(Geodesic(kIcosahedron, 2)));
+  const Built unit = mesh();
+  ASSERT_TRUE(Build(DomeParameters{15, 2, kIcosahedron, 2, -1, kNaN, 0}));
+  EXPECT_TRUE(SameMesh(mesh(), unit));
 }
 
-TEST_F(MeshBuilder, HostAnswersDecideTheResult) {
-  collector.SetBeginAnswer(5);
-  EXPECT_EQ(Build(Geodesic(kOctahedron, 1)), 5);
-  ASSERT_EQ(collector.Calls().size(), 1u);
-  EXPECT_EQ(collector.Calls()[0].kind, MeshCallKind::BeginMesh);
-  EXPECT_EQ(mesh().beginCounts[0], 18);
-  EXPECT_EQ(mesh().beginCounts[3], 18);
-  EXPECT_TRUE(mesh().points.empty());
-
-  collector.SetBeginAnswer(0);
-  collector.SetEndAnswer(-7);
-  EXPECT_EQ(Build(Random(15, 0)), -7);
-  EXPECT_TRUE(collector.WellFormed());
-  EXPECT_TRUE(mesh().trianglesEnded && mesh().ended);
-
-  // The module reads the handle and the five functions, and writes nothing into the host's table.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(collector.Table());
-  int32_t changed = 0;
-  for (std::size_t offset : {0u, 12u, 20u, 31u, 36u, 67u, 72u, 151u}) changed += bytes[offset] != kHostFill;
-  EXPECT_EQ(changed, 0);
-}
-
-TEST_F(MeshBuilder, RandomDomeHandsOverItsPointsAndHull) {
+TEST_F(MeshBuilder, RandomDomeIsItsPointsAndHull) {
   for (double points : {4.0, 15.0, 15.9, 99.0}) {
-    ASSERT_EQ(Build(Random(points, 0)), 0) << points;
-    ASSERT_TRUE(collector.WellFormed());
+    ASSERT_TRUE(Build(Random(points, 0))) << points;
     const int32_t n = int32_t(points);
     ASSERT_EQ(int32_t(mesh().points.size()), n);
     EXPECT_EQ(int32_t(mesh().triangles.size()), 2 * n - 4);
-    for (const MeshPoint& p : mesh().points) EXPECT_NEAR(std::sqrt((p.x * p.x + p.y * p.y) + p.z * p.z), 1.0, 1e-15);
+    for (const Vector3D& p : mesh().points) EXPECT_NEAR(std::sqrt((p.x * p.x + p.y * p.y) + p.z * p.z), 1.0, 1e-15);
   }
 }
 
-// The iteration count: integer quotient, then the double division, then truncation. rand 20 with
-// 100 points gives 2000 / 2001, no iteration: the start points as drawn, the step untouched.
-TEST_F(MeshBuilder, RandIsTheIterationCount) {
-  ASSERT_EQ(Build(Random(100, 20)), 0);
-  EXPECT_EQ(RelaxStep(), 0.01);
-  const CollectedMesh unrelaxed = mesh();
-  ASSERT_EQ(Build(Random(100, kInf)), 0);
-  EXPECT_EQ(RelaxStep(), 0.01);
-  ASSERT_EQ(mesh().points.size(), 100u);
-  int32_t moved = 0;
-  for (std::size_t i = 0; i < 100; ++i) {
-    moved += Bits(mesh().points[i].x) != Bits(unrelaxed.points[i].x) || Bits(mesh().points[i].y) != Bits(unrelaxed.points[i].y) ||
-             Bits(mesh().points[i].z) != Bits(unrelaxed.points[i].z);
+// The iteration count (integer quotient, double division, truncation, clamped to the rand 0 run) and
+// the record's seed, against the plain loop run for the count worked out by hand. Each case's count
+// is shown to matter: one iteration more or less gives other points.
+TEST_F(MeshBuilder, RandIsTheIterationCountAndTheRecordTheSeed) {
+  struct Case {
+    const char* why;
+    DomeParameters parameters;
+    int32_t iterations;
+  };
+  const Case cases[] = {
+      {"15 points, rand 0: 13333", Random(15, 0), 13333},
+      {"15 points, rand 20: 13333 / 2001 truncates to 6", Random(15, 20), 6},
+      {"15 points, rand 1: 13333 / 101 truncates to 132", Random(15, 1), 132},
+      {"99 points, rand 0.5: 2020 / 51 truncates to 39", Random(99, 0.5), 39},
+      {"100 points, rand 20: 2000 / 2001 is no iteration", Random(100, 20), 0},
+      {"rand -1: a negative quotient is no iteration", Random(15, -1), 0},
+      {"rand -0.01 divides by zero: as rand 0", Random(15, -0.01), 13333},
+      {"rand +inf: no iteration", Random(40, kInf), 0},
+      {"rand 1e300: no iteration", Random(40, 1e300), 0},
+      {"scales take part in the seed only", DomeParameters{40, 2, 99, -3, 0.5, 2, 2}, 5000 / 201},
+  };
+  for (const Case& c : cases) {
+    const int32_t n = int32_t(c.parameters.points);
+    const uint32_t seed = reference::Seed(c.parameters);
+    const reference::Relaxed expected = reference::DistributePoints(n, c.iterations, seed);
+    ASSERT_TRUE(Build(c.parameters)) << c.why;
+    ASSERT_EQ(mesh().points.size(), expected.points.size()) << c.why;
+    EXPECT_EQ(std::memcmp(mesh().points.data(), expected.points.data(), expected.points.size() * sizeof(Vector3D)), 0)
+        << c.why;
+    if (expected.iterations < c.iterations) continue;  // the step ran out first: more would change nothing
+    const reference::Relaxed more = reference::DistributePoints(n, c.iterations + 1, seed);
+    const bool moreMoves = std::memcmp(more.points.data(), expected.points.data(), expected.points.size() * sizeof(Vector3D)) != 0;
+    bool lessMoves = false;
+    if (c.iterations > 0) {
+      const reference::Relaxed less = reference::DistributePoints(n, c.iterations - 1, seed);
+      lessMoves = std::memcmp(less.points.data(), expected.points.data(), expected.points.size() * sizeof(Vector3D)) != 0;
+    }
+    EXPECT_TRUE(moreMoves || lessMoves) << c.why << ": the case cannot tell the count";
   }
-  EXPECT_EQ(moved, 0);
-  // 15 points, rand 20: 13333 / 2001 gives 6 iterations, so the step moves by at most 2^6.
-  ASSERT_EQ(Build(Random(15, 20)), 0);
-  const double ratio = std::log2(RelaxStep() / 0.01);
-  EXPECT_NE(ratio, 0.0);
-  EXPECT_LE(std::fabs(ratio), 6.0);
 }
 
-// Every parameter at the values a scene file can hold: a defined answer, a refusal being 0 with no
-// host call. ASan and UBSan (float-cast-overflow included) watch the same cases.
+// Every parameter at the values a scene file can hold: a defined answer, a refusal being no mesh. ASan and UBSan (float-cast-overflow included) watch the same cases.
 TEST_F(MeshBuilder, AnyDoubleInAnyParameterGivesADefinedAnswer) {
   struct Case {
     const char* why;
@@ -278,47 +258,46 @@ TEST_F(MeshBuilder, AnyDoubleInAnyParameterGivesADefinedAnswer) {
       {"points 2 are two points", Random(2, 0), 2, 0},
       {"points 3 are a two-sided triangle", Random(3, 0), 3, 2},
       {"points past the largest random dome are refused", Random(kMaxRandomPoints + 1, 20), -1, -1},
-      {"the largest random dome", Random(kMaxRandomPoints + 0.5, 20), kMaxRandomPoints, 2 * kMaxRandomPoints - 4},
       {"rand NaN is refused", Random(15, kNaN), -1, -1},
-      {"rand -1 relaxes as rand 0", Random(15, -1), 15, 26},
+      {"rand -1 gives a negative quotient: no iteration", Random(15, -1), 15, 26},
       {"rand -0.01 divides by zero: relaxes as rand 0", Random(15, -0.01), 15, 26},
       {"rand -inf means no iteration", Random(15, -kInf), 15, 26},
       {"rand 1e300 means no iteration", Random(15, 1e300), 15, 26},
       {"rand -0 is rand 0", Random(15, -0.0), 15, 26},
-      {"scale NaN gives NaN coordinates", DomeParameters{15, 2, 0, kNaN, 1, 1, 0}, 34, 64},
-      {"scale inf and 1e300", DomeParameters{15, 2, 0, kInf, 1e300, -kInf, 0}, 34, 64},
-      {"scale 0 and -0", DomeParameters{15, 2, 0, 0.0, -0.0, 1, 0}, 34, 64},
   };
   for (const Case& c : cases) {
-    const int32_t result = Build(c.parameters);
-    EXPECT_EQ(result, 0) << c.why;
+    const bool built = Build(c.parameters);
+    EXPECT_EQ(built, c.points >= 0) << c.why;
     if (c.points < 0) {
-      EXPECT_TRUE(collector.Calls().empty()) << c.why;
+      EXPECT_TRUE(mesh().points.empty() && mesh().triangles.empty()) << c.why;
       continue;
     }
-    EXPECT_TRUE(collector.WellFormed()) << c.why;
     EXPECT_EQ(int32_t(mesh().points.size()), c.points) << c.why;
     EXPECT_EQ(int32_t(mesh().triangles.size()), c.triangles) << c.why;
     int32_t outOfRange = 0;
-    for (const MeshTriangle& t : mesh().triangles) {
+    for (const IndexTriangle& t : mesh().triangles) {
       for (int32_t corner : {t.first, t.second, t.third}) outOfRange += corner < 0 || corner >= c.points;
     }
     EXPECT_EQ(outOfRange, 0) << c.why;
   }
-  ASSERT_EQ(Build(DomeParameters{15, 2, 0, kNaN, kInf, 0.0, 0}), 0);
-  EXPECT_TRUE(std::isnan(mesh().points[0].x));
-  EXPECT_TRUE(std::isinf(mesh().points[0].y));
 }
 
-TEST_F(MeshBuilder, FailedWorkingListIsRefusedWithoutHostCalls) {
+// The largest random dome the storage was made for: 3252 points, 2 * 3252 - 4 = 6500 triangles.
+TEST_F(MeshBuilder, TheLargestRandomDomeFillsTheTriangleTable) {
+  ASSERT_TRUE(Build(Random(kMaxRandomPoints + 0.5, 20)));
+  EXPECT_EQ(int32_t(mesh().points.size()), 3252);
+  EXPECT_EQ(int32_t(mesh().triangles.size()), kInitialTriangleCapacity);
+}
+
+TEST_F(MeshBuilder, FailedWorkingListIsRefusedWithNoMesh) {
   for (int32_t successes : {0, 1, 2, 3}) {
     FailWorkingListAllocationAfter(successes);
-    EXPECT_EQ(Build(Geodesic(kIcosahedron, 3)), 0);
+    EXPECT_FALSE(Build(Geodesic(kIcosahedron, 3)));
     FailWorkingListAllocationAfter(-1);
-    EXPECT_TRUE(collector.Calls().empty()) << successes;
+    EXPECT_TRUE(mesh().points.empty()) << successes;
     EXPECT_EQ(LiveWorkingLists(), 0) << successes;
   }
-  EXPECT_EQ(Build(Geodesic(kIcosahedron, 3)), 0);
+  EXPECT_TRUE(Build(Geodesic(kIcosahedron, 3)));
   EXPECT_EQ(mesh().triangles.size(), 1280u);
 }
 

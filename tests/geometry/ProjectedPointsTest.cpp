@@ -6,7 +6,6 @@
 // of multiplying by its reciprocal.
 #include <gtest/gtest.h>
 
-#include "Host/HostKit/MeshCollector.h"
 #include "PluginSDK/tavixnew/geometry/BaseSolids.h"
 #include "PluginSDK/tavixnew/geometry/DomeParameters.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
@@ -67,12 +66,11 @@ TEST(ProjectedPoints, MatchTheIndependentlyComputedBits) {
   for (const ProjectedPoint& row : kProjectedPoints) {
     SCOPED_TRACE(testing::Message() << "solid " << row.solid << ", division " << row.division << ", point "
                                     << row.number);
-    MeshCollector collector;
+    DomeMesh mesh;
     const DomeParameters parameters{15, double(row.division), double(row.solid), 1, 1, 1, 0};
-    BuildMesh(parameters, collector.Table());
-    const std::vector<MeshPoint>& points = collector.Mesh().points;
-    ASSERT_EQ(points.size(), std::size_t(row.pointCount));
-    const MeshPoint& got = points[std::size_t(row.number)];
+    ASSERT_TRUE(BuildDome(parameters, mesh));
+    ASSERT_EQ(mesh.pointCount, row.pointCount);
+    const Vector3D& got = mesh.points[std::size_t(row.number)];
     EXPECT_EQ(Bits(got.x), Bits(row.expected.x)) << std::hexfloat << got.x << " against " << row.expected.x;
     EXPECT_EQ(Bits(got.y), Bits(row.expected.y)) << std::hexfloat << got.y << " against " << row.expected.y;
     EXPECT_EQ(Bits(got.z), Bits(row.expected.z)) << std::hexfloat << got.z << " against " << row.expected.z;

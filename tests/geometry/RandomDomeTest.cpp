@@ -1,11 +1,14 @@
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/geometry/ReferenceRelax.h"
 
 namespace {
 
@@ -17,25 +20,18 @@ std::vector<Vector3D> PointsOf(const DomeMesh& mesh, int32_t n) {
   return std::vector<Vector3D>(mesh.points.begin(), mesh.points.begin() + n);
 }
 
-// Each test starts from the state a freshly loaded module has, with a fixed seed.
 class RandomDome : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FixRandomSeed(12345);
-    SetRelaxStep(0.01);
-  }
-  void TearDown() override {
-    UseClockSeed();
-    SetRelaxStep(0.01);
-  }
+  RelaxationContext context{12345};
   DomeMesh mesh;
 };
 
+bool SamePoints(const DomeMesh& mesh, const std::vector<Vector3D>& expected) {
+  return std::memcmp(mesh.points.data(), expected.data(), expected.size() * sizeof(Vector3D)) == 0;
+}
+
 TEST_F(RandomDome, HelpersFollowTheirFormulas) {
   const Vector3D a{1, 2, 3}, b{-2, 0.5, 4}, c{0.25, -1, 2}, d{3, 3, -1};
-  EXPECT_EQ(Dot(a, b), (1 * -2 + 2 * 0.5) + 3 * 4);
-  EXPECT_EQ(Length(Vector3D{3, 4, 12}), 13.0);
-  EXPECT_EQ(Distance(a, Vector3D{4, 6, 15}), 13.0);
   EXPECT_EQ(CrossZ(a, b, c), (-3 * -3) - (-0.75 * -1.5));
   // The determinant of the rows b - a, c - a, d - a.
   using geometry_test::Cross;
@@ -43,12 +39,15 @@ TEST_F(RandomDome, HelpersFollowTheirFormulas) {
   EXPECT_DOUBLE_EQ(SignedVolume(a, b, c, d), geometry_test::Dot3(Cross(Minus(b, a), Minus(c, a)), Minus(d, a)));
   EXPECT_LT(SignedVolume(Vector3D{0, 0, 0}, Vector3D{1, 0, 0}, Vector3D{0, 1, 0}, Vector3D{0, 0, -1}), 0.0);
 
-  // Pairs (0,1), (0,2), (1,2) in that order.
+  // The plain loop that the relaxation is held to: its pairs (0,1), (0,2), (1,2) in that order.
+  EXPECT_EQ(reference::Dot(a, b), (1 * -2 + 2 * 0.5) + 3 * 4);
+  EXPECT_EQ(reference::Length(Vector3D{3, 4, 12}), 13.0);
+  EXPECT_EQ(reference::Distance(a, Vector3D{4, 6, 15}), 13.0);
   const Vector3D three[3] = {{1, 0, 0}, {-1, 0, 0}, {0, 2, 0}};
   const double s = std::sqrt(5.0), k = 1.0 / ((s * s) * s);
-  EXPECT_EQ(PotentialEnergy(three, 3), (0.5 + 1 / s) + 1 / s);
+  EXPECT_EQ(reference::PotentialEnergy(three, 3), (0.5 + 1 / s) + 1 / s);
   Vector3D forces[3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};  // overwritten, not added to
-  RepulsionForces(three, 3, forces);
+  reference::RepulsionForces(three, 3, forces);
   EXPECT_TRUE(SameBits(forces[0], Vector3D{0.25 + k, -2 * k, 0}));
   EXPECT_TRUE(SameBits(forces[1], Vector3D{-0.25 - k, -2 * k, 0}));
   EXPECT_TRUE(SameBits(forces[2], Vector3D{0, 4 * k, 0}));
@@ -57,7 +56,7 @@ TEST_F(RandomDome, HelpersFollowTheirFormulas) {
 TEST_F(RandomDome, RandomUnitRunsOverTheGeneratorsRange) {
   double lowest = 2, highest = -2;
   for (int i = 0; i < 200000; ++i) {
-    const double u = RandomUnit();
+    const double u = RandomUnit(context);
     lowest = std::min(lowest, u);
     highest = std::max(highest, u);
   }
@@ -65,10 +64,10 @@ TEST_F(RandomDome, RandomUnitRunsOverTheGeneratorsRange) {
   EXPECT_EQ(highest, 16384 / 16383.5);
 }
 
-// With no iteration the points are the normalised start draws. The generator is the classic
-// 15-bit linear congruential one, so a seed gives the same dome on every build of the module.
+// With no iteration the points are the normalised start draws of the classic 15-bit linear
+// congruential generator, and the step is the one every build starts from.
 TEST_F(RandomDome, NoIterationKeepsTheNormalisedStartPoints) {
-  ASSERT_TRUE(DistributePoints(20, 0, mesh));
+  ASSERT_TRUE(DistributePoints(20, 0, context, mesh));
   uint32_t state = 12345;
   auto draw = [&state] {
     state = state * 214013u + 2531011u;
@@ -79,48 +78,101 @@ TEST_F(RandomDome, NoIterationKeepsTheNormalisedStartPoints) {
     const double len = std::sqrt((x * x + y * y) + z * z);
     EXPECT_TRUE(SameBits(mesh.points[std::size_t(i)], Vector3D{x / len, y / len, z / len})) << i;
   }
-  EXPECT_EQ(RelaxStep(), 0.01);
+  EXPECT_EQ(context.step, 0.01);
 }
 
-TEST_F(RandomDome, RelaxationLowersTheEnergyAndKeepsPointsOnTheSphere) {
-  ASSERT_TRUE(DistributePoints(30, 0, mesh));
-  const double start = PotentialEnergy(mesh.points.data(), 30);
-  ASSERT_TRUE(DistributePoints(30, 2000, mesh));
-  EXPECT_LT(PotentialEnergy(mesh.points.data(), 30), start);
-  for (int32_t i = 0; i < 30; ++i) EXPECT_NEAR(Length(mesh.points[std::size_t(i)]), 1.0, 1e-15) << i;
+// The relaxation against the plain loop, to the bit: points, the step it ends with, for sizes with
+// and without an odd last row or pair, the symmetric sizes whose relaxed energies tie (4, 6, 12, 32:
+// equal-energy trials, the step falling below 1e-10), the full run of rand 0, and large sets on both
+// sides of the size past which the distances are no longer stored.
+TEST_F(RandomDome, RelaxationIsThePlainLoopToTheBit) {
+  struct Case {
+    int32_t n, iterations;
+    uint32_t seed;
+  };
+  std::vector<Case> cases;
+  for (int32_t n : {1, 2, 3, 5, 7, 8, 15, 16, 17, 40, 99, 100}) {
+    for (int32_t iterations : {0, 1, 2, 3, 25}) cases.push_back({n, iterations, uint32_t(7 * n + iterations)});
+  }
+  for (int32_t n : {4, 6, 12, 32, 15, 99}) cases.push_back({n, 200000 / n, 4242});  // rand 0: the longest run
+  cases.push_back({5, 40000, 0xFFFFFFFFu});
+  cases.push_back({500, 30, 99});
+  cases.push_back({2048, 3, 1});
+  cases.push_back({2049, 3, 2});
+  cases.push_back({kMaxRandomPoints, 2, 3});
+  int32_t stoppedEarly = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "n " << c.n << " iterations " << c.iterations << " seed " << c.seed);
+    const reference::Relaxed expected = reference::DistributePoints(c.n, c.iterations, c.seed);
+    RelaxationContext run(c.seed);
+    ASSERT_TRUE(DistributePoints(c.n, c.iterations, run, mesh));
+    EXPECT_TRUE(SamePoints(mesh, expected.points));
+    EXPECT_EQ(Bits(run.step), Bits(expected.step));
+    stoppedEarly += expected.iterations < c.iterations;
+  }
+  EXPECT_GT(stoppedEarly, 0) << "some cases must end by the step falling below 1e-10";
 }
 
 // One point never lowers its (zero) energy: a trial of equal energy is rejected, the step halves every
 // iteration and the run ends at the first step below 1e-10.
 TEST_F(RandomDome, EqualEnergyIsRejectedAndATinyStepEndsTheRun) {
-  ASSERT_TRUE(DistributePoints(1, 3, mesh));
-  EXPECT_EQ(RelaxStep(), 0.01 / 8);
-  SetRelaxStep(0.01);
-  ASSERT_TRUE(DistributePoints(1, 1000000, mesh));
-  EXPECT_EQ(RelaxStep(), std::ldexp(0.01, -27));
+  ASSERT_TRUE(DistributePoints(1, 3, context, mesh));
+  EXPECT_EQ(context.step, 0.01 / 8);
+  RelaxationContext fresh(1);
+  ASSERT_TRUE(DistributePoints(1, 1000000, fresh, mesh));
+  EXPECT_EQ(fresh.step, std::ldexp(0.01, -27));
 }
 
-TEST_F(RandomDome, TheStepCarriesOverToTheNextBuild) {
-  ASSERT_TRUE(BuildRandomDome(15, 40, mesh));
-  const double afterFirst = RelaxStep();
-  EXPECT_NE(afterFirst, 0.01);
-  ASSERT_TRUE(BuildRandomDome(15, 40, mesh));
-  const std::vector<Vector3D> second = PointsOf(mesh, 15);
-  const double afterSecond = RelaxStep();
-  // The same build started explicitly from the first build's step gives the same points ...
-  SetRelaxStep(afterFirst);
-  ASSERT_TRUE(BuildRandomDome(15, 40, mesh));
-  EXPECT_EQ(RelaxStep(), afterSecond);
-  for (int32_t i = 0; i < 15; ++i) EXPECT_TRUE(SameBits(mesh.points[std::size_t(i)], second[std::size_t(i)])) << i;
-  // ... and one reset to 0.01 does not.
-  SetRelaxStep(0.01);
-  ASSERT_TRUE(BuildRandomDome(15, 40, mesh));
-  EXPECT_FALSE(SameBits(mesh.points[0], second[0]));
+// Nothing of one build reaches the next: a dome built after others is the dome built first.
+TEST_F(RandomDome, EveryBuildStartsAfresh) {
+  ASSERT_TRUE(BuildRandomDome(15, 40, 777, mesh));
+  const std::vector<Vector3D> first = PointsOf(mesh, 15);
+  ASSERT_TRUE(BuildRandomDome(20, 300, 778, mesh));
+  ASSERT_TRUE(BuildRandomDome(1, 50, 779, mesh));  // leaves a step of 0.01 / 2^27 behind, were it kept
+  ASSERT_TRUE(BuildRandomDome(15, 40, 777, mesh));
+  EXPECT_TRUE(SamePoints(mesh, first));
+  EXPECT_TRUE(SamePoints(mesh, reference::DistributePoints(15, 40, 777).points));
+}
+
+TEST(RandomDomeSeed, MixesEveryBitOfEveryParameterAndFoldsTheZeros) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const DomeParameters records[] = {
+      {15, 2, 99, 1, 1, 1, 0}, {99, 2, 99, 1, 1, 1, 0}, {3252, 3, 99, -2, 0.5, 1e300, 20},
+      {nan, inf, -inf, 0, -0.0, 5e-324, -1}, {0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const DomeParameters& r : records) EXPECT_EQ(RandomDomeSeed(r), reference::Seed(r));
+  // The seed of the dialog's default random dome, as first computed: a record's dome is the same on
+  // every build of the module.
+  EXPECT_EQ(RandomDomeSeed(records[0]), 0x209B3056u);
+
+  const DomeParameters base = records[2];
+  for (int field = 0; field < 7; ++field) {
+    DomeParameters zero = base, negativeZero = base;
+    (&zero.points)[field] = 0.0;
+    (&negativeZero.points)[field] = -0.0;
+    EXPECT_EQ(RandomDomeSeed(zero), RandomDomeSeed(negativeZero)) << field;
+    // Any single bit changed gives another dome: the seeds differ in the bits the generator uses.
+    for (int bit = 0; bit < 64; ++bit) {
+      DomeParameters changed = base;
+      uint64_t word = Bits((&changed.points)[field]) ^ (uint64_t(1) << bit);
+      std::memcpy(&(&changed.points)[field], &word, sizeof word);
+      EXPECT_NE(RandomDomeSeed(changed) & 0x7FFFFFFFu, RandomDomeSeed(base) & 0x7FFFFFFFu) << field << " bit " << bit;
+    }
+  }
+}
+
+TEST_F(RandomDome, RelaxationLowersTheEnergyAndKeepsPointsOnTheSphere) {
+  ASSERT_TRUE(DistributePoints(30, 0, context, mesh));
+  const double start = reference::PotentialEnergy(mesh.points.data(), 30);
+  RelaxationContext again(12345);
+  ASSERT_TRUE(DistributePoints(30, 2000, again, mesh));
+  EXPECT_LT(reference::PotentialEnergy(mesh.points.data(), 30), start);
+  for (int32_t i = 0; i < 30; ++i) EXPECT_NEAR(reference::Length(mesh.points[std::size_t(i)]), 1.0, 1e-15) << i;
 }
 
 TEST_F(RandomDome, GeneralPositionGivesTwoNMinusFourOutwardTriangles) {
   for (int32_t n : {4, 5, 15, 60, 99}) {
-    ASSERT_TRUE(BuildRandomDome(n, 200000 / n / 101, mesh)) << n;  // the iterations of rand 1
+    ASSERT_TRUE(BuildRandomDome(n, 200000 / n / 101, uint32_t(n), mesh)) << n;  // the iterations of rand 1
     EXPECT_EQ(mesh.pointCount, n);
     EXPECT_EQ(mesh.triangleCount, 2 * n - 4) << n;
     std::vector<int32_t> uses(std::size_t(n), 0);

@@ -44,10 +44,8 @@ inline CollectedMesh GeodesicMesh(int32_t solid, int32_t division) {
 
 // The module's random dome of n points from a fixed seed.
 inline CollectedMesh RandomMesh(int32_t n, int32_t iterations, uint32_t seed) {
-  FixRandomSeed(seed);
   DomeMesh dome;
-  const bool built = BuildRandomDome(n, iterations, dome);
-  UseClockSeed();
+  const bool built = BuildRandomDome(n, iterations, seed, dome);
   return built ? FromDomeMesh(dome) : CollectedMesh{};
 }
 

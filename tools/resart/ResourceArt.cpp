@@ -48,8 +48,7 @@ bool UpperHalf(const Triangle3D& t) { return t.first.z >= 0 && t.second.z >= 0 &
 // The sketch of a random dome: few points, briefly relaxed, so the polyhedron stays irregular.
 bool RandomDomeFaces(Rgb colour, std::vector<ShadedFace>* faces) {
   static DomeMesh mesh;
-  FixRandomSeed(5);
-  if (!BuildRandomDome(9, 12, mesh)) return false;
+  if (!BuildRandomDome(9, 12, 5, mesh)) return false;
   for (int32_t i = 0; i < mesh.triangleCount; ++i) {
     const IndexTriangle& t = mesh.triangles[std::size_t(i)];
     faces->push_back({{mesh.points[std::size_t(t.first)], mesh.points[std::size_t(t.second)],

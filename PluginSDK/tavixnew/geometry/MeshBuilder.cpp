@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "PluginSDK/tavixnew/geometry/BaseSolids.h"
-#include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
+#include "PluginSDK/tavixnew/geometry/Relaxation.h"
 #include "PluginSDK/tavixnew/geometry/Subdivision.h"
 
 // Parameters reach the builder from the dialog but also straight from a scene file, so every double
@@ -17,13 +17,19 @@
 //   no level count at all and is refused; levels whose triangle count would pass kMaxMeshTriangles
 //   (+infinity and huge values among them) are refused.
 // - points (random dome): truncated toward zero; below 1 (0, -0, negative, -infinity) or NaN there
-//   is nothing to build and the build is refused; above kMaxRandomPoints it is refused. 1 to 3
-//   points are built as the algorithm gives them (no hull, or a two-sided triangle).
+//   is nothing to build and the build is refused; from kMaxRandomPoints + 1 (3253) on it is refused:
+//   3252 points in general position have 2 * 3252 - 4 = 6500 hull triangles, the triangle table's
+//   initial size. 1 to 3 points are built as the algorithm gives them (no hull, or a two-sided
+//   triangle).
 // - rand (random dome): NaN is refused. The iteration count is clamped to 0 .. 200000 / n, the
 //   longest relaxation the dialog allows (rand 0): values below 0 would otherwise stretch the run
 //   without bound (rand -0.01 divides by zero).
-// - scales: multiplied in as they are; NaN or infinite scales give NaN or infinite coordinates.
-// "Refused" means what a failed allocation means: 0 returned, no host function called.
+// - scales: the mesh stays unscaled; the dome object multiplies them in as they are when it hands the
+//   points to the host, so NaN or infinite scales give NaN or infinite coordinates there.
+// - seed (random dome): RandomDomeSeed of all seven parameters, so the same record gives the same
+//   dome in every object and process, from the Linux module and from the DLL.
+// "Refused" means what a failed allocation means: no mesh, so the dome object calls no host function
+// and answers 0.
 
 namespace {
 
@@ -64,33 +70,21 @@ bool BuildRandom(const DomeParameters& parameters, DomeMesh& mesh) {
   int32_t count = 0;
   if (iterations >= double(longest)) count = longest;
   else if (iterations > 0.0) count = int32_t(iterations);
-  return BuildRandomDome(n, count, mesh);
+  return BuildRandomDome(n, count, RandomDomeSeed(parameters), mesh);
 }
 
 }  // namespace
 
-int32_t BuildMesh(const DomeParameters& parameters, HostMeshTable* table) {
-  void* const mesh = table->mesh;
-  DomeMesh& dome = ModuleDomeMesh();
+bool BuildDome(const DomeParameters& parameters, DomeMesh& mesh) {
   bool built = false;
   try {
-    built = parameters.platonic == 99.0 ? BuildRandom(parameters, dome) : BuildGeodesic(parameters, dome);
+    built = parameters.platonic == 99.0 ? BuildRandom(parameters, mesh) : BuildGeodesic(parameters, mesh);
   } catch (...) {
     built = false;  // nothing may cross the host boundary; a failed build is a refused one
   }
-  if (!built) return 0;
-
-  const int32_t begin = table->beginMesh(mesh, dome.pointCount, dome.pointCount, dome.pointCount, dome.pointCount);
-  if (begin != 0) return begin;
-  for (int32_t i = 0; i < dome.pointCount; ++i) {
-    const Vector3D& p = dome.points[std::size_t(i)];
-    table->addPoint(mesh, p.x * parameters.scaleX, p.y * parameters.scaleY, p.z * parameters.scaleZ);
+  if (!built) {
+    mesh.pointCount = 0;
+    mesh.triangleCount = 0;
   }
-  int32_t scratch = 0;  // the host may write here; the builder never reads it
-  for (int32_t i = 0; i < dome.triangleCount; ++i) {
-    const IndexTriangle& t = dome.triangles[std::size_t(i)];
-    table->addTriangle(mesh, t.first, t.second, t.third, &scratch);
-  }
-  table->endTriangles(mesh);
-  return table->endMesh(mesh, 0, 0);
+  return built;
 }

@@ -1,0 +1,36 @@
+// The random dome's points: drawn on the unit sphere from a generator seeded by the dome's record,
+// then pushed apart by repulsion until the energy stops falling or the iterations run out.
+#pragma once
+
+#include <cstdint>
+
+#include "PluginSDK/tavixnew/geometry/DomeMesh.h"
+#include "PluginSDK/tavixnew/geometry/DomeParameters.h"
+
+inline constexpr double kRelaxStartStep = 0.01;
+inline constexpr double kRelaxMinStep = 1e-10;
+
+// Everything one random-dome build changes as it goes: the generator's state and the relaxation
+// step. It lives for one build only, so equal records give equal domes whatever was built before.
+struct RelaxationContext {
+  explicit RelaxationContext(uint32_t seed) : generator(seed) {}
+  uint32_t generator;  // state of the 15-bit linear congruential generator
+  double step = kRelaxStartStep;
+};
+
+// The generator's seed for a dome: a function of the bits of all seven parameters, so that a dome
+// loaded from a scene comes back as it was saved. See Relaxation.cpp for the mixing.
+uint32_t RandomDomeSeed(const DomeParameters& parameters);
+
+// The next integer 0 to 32767 of the classic C library generator (state * 214013 + 2531011, bits
+// 16 to 30 of the new state).
+int32_t NextRandom(RelaxationContext& context);
+// (r - 16383) / 16383.5 for the next integer r.
+double RandomUnit(RelaxationContext& context);
+
+// Scatters n points (n >= 1) from the context's generator and relaxes them for at most `iterations`
+// iterations, starting from and updating the context's step, into points 0 to n - 1 of the mesh.
+// The points are bit for bit those of the plain loop (every pair's energy and force recomputed every
+// iteration), which the geometry tests keep as the reference. False when its scratch storage cannot
+// be allocated.
+bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context, DomeMesh& mesh);
