@@ -38,8 +38,9 @@ namespace {
 // scaleZ, rand) contributes its 64-bit pattern, a zero of either sign as +0 (the two compare equal,
 // and a dialog may give either): h = (h ^ word) * 0x9E3779B97F4A7C15, then h ^= h >> 29, starting
 // from h = 0x6A09E667F3BCC908. Each step is a bijection of the word for a given h and of h for a given
-// word, so two records that differ in any bit of any parameter reach different 64-bit values. The
-// seed is then h * 0xBF58476D1CE4E5B9 folded to 32 bits (low half xor high half). The generator's
+// word, so two records that differ in one parameter, in any of its bits, reach different 64-bit
+// values (records that differ in several may meet, as any 64-bit hash of 448 bits must). The seed is
+// then h * 0xBF58476D1CE4E5B9 folded to 32 bits (low half xor high half). The generator's
 // bit 31 never reaches a drawn value, so domes differ when the seeds differ in bits 0 to 30: equal
 // domes for different records are a 1 in 2^31 chance, never a rule.
 constexpr uint64_t kSeedStart = 0x6A09E667F3BCC908ull;
