@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace shapekit {
 namespace {
@@ -18,14 +19,37 @@ void Append(std::string* out, const char* format, ...) {
 // A JSON string of a label or name: letters, digits and '-' only, so no escaping is needed.
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// Decimals for the length and chord-factor columns: 6, or as many more (up to 12) as it takes for
+// neighbouring classes to read differently. Classes are told apart at 1e-9 of the radius, so a
+// relaxed random dome has classes only some 1e-8 apart, which six decimals would print alike.
+int ColumnDecimals(const CutList& list) {
+  char a[64], b[64], c[64], d[64];
+  for (int decimals = 6; decimals < 12; ++decimals) {
+    bool apart = true;
+    for (size_t i = 1; i < list.strutClasses.size() && apart; ++i) {
+      const StrutClass& low = list.strutClasses[i - 1];
+      const StrutClass& high = list.strutClasses[i];
+      std::snprintf(a, sizeof a, "%.*f", decimals, low.length);
+      std::snprintf(b, sizeof b, "%.*f", decimals, high.length);
+      std::snprintf(c, sizeof c, "%.*f", decimals, low.chordFactor);
+      std::snprintf(d, sizeof d, "%.*f", decimals, high.chordFactor);
+      apart = std::strcmp(a, b) != 0 && std::strcmp(c, d) != 0;
+    }
+    if (apart) return decimals;
+  }
+  return 12;
+}
+
 }  // namespace
 
 std::string CutListText(const CutList& list, const HubClassification& hubs) {
   std::string out;
-  Append(&out, "Struts (radius %g):\n  %-6s %6s %14s %12s  %s\n", list.radius, "class", "count", "length",
-         "chord factor", "end angle");
+  const int decimals = ColumnDecimals(list), wide = decimals - 6;
+  Append(&out, "Struts (radius %g):\n  %-6s %6s %*s %*s  %s\n", list.radius, "class", "count", 14 + wide, "length",
+         12 + wide, "chord factor", "end angle");
   for (const StrutClass& c : list.strutClasses) {
-    Append(&out, "  %-6s %6d %14.6f %12.6f  ", c.label.c_str(), c.count, c.length, c.chordFactor);
+    Append(&out, "  %-6s %6d %*.*f %*.*f  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide,
+           decimals, c.chordFactor);
     if (c.endAngleMax - c.endAngleMin < 5e-5) Append(&out, "%.4f\n", c.endAngleMin);
     else Append(&out, "%.4f to %.4f\n", c.endAngleMin, c.endAngleMax);
   }

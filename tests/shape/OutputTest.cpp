@@ -88,6 +88,25 @@ TEST(CutListText, TheTwoFrequencyHemisphereAsAPersonReadsIt) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nnot in:\n" << text;
 }
 
+// Classes are told apart at 1e-9 of the radius: the columns carry as many decimals as it takes for
+// neighbouring classes to read differently (here the two shortest classes of a relaxed 50-point
+// dome), and no more than the 6 that keep every class of a geodesic dome apart.
+TEST(CutListText, NeighbouringClassesNeverReadAlike) {
+  shapekit::CutList list;
+  list.strutClasses = {{"A", 0.49588182515989715, 0.49588182515989715, 14.3557, 14.3557, 2},
+                       {"B", 0.4958818364824047, 0.4958818364824047, 14.3557, 14.3557, 3},
+                       {"C", 0.5046648265237114, 0.5046648265237114, 14.6156, 14.6156, 3}};
+  const std::string text = shapekit::CutListText(list, shapekit::HubClassification{});
+  for (const char* line : {"  class   count           length   chord factor  end angle\n",
+                           "  A           2       0.49588183     0.49588183  14.3557\n",
+                           "  B           3       0.49588184     0.49588184  14.3557\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nnot in:\n" << text;
+  list.strutClasses.erase(list.strutClasses.begin() + 1);
+  EXPECT_NE(shapekit::CutListText(list, shapekit::HubClassification{})
+                .find("  A           2       0.495882     0.495882  14.3557\n"),
+            std::string::npos);
+}
+
 TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
   const Listed d = Hemisphere2V(2.0);
   const shapekit::Frame frame = shapekit::BuildFrame(d.mesh, d.list);
@@ -95,9 +114,13 @@ TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
   FramePovSettings settings;
   settings.width = 320;
   settings.height = 240;
-  std::ostringstream refused;
-  EXPECT_FALSE(WriteFramePov(frame, settings, refused).ok()) << "no font";
-  EXPECT_EQ(refused.str(), "");
+  // Without a font: the whole frame, and no legend (neither its text nor its swatches).
+  std::ostringstream bare;
+  ASSERT_TRUE(WriteFramePov(frame, settings, bare).ok()) << "no font";
+  EXPECT_EQ(Occurrences(bare.str(), "  cylinder { "), 65u);
+  EXPECT_EQ(Occurrences(bare.str(), "  sphere { "), 26u);
+  EXPECT_EQ(Occurrences(bare.str(), "text {"), 0u);
+  EXPECT_EQ(Occurrences(bare.str(), "box {"), 0u);
   settings.fontPath = FindLabelFont();
   if (settings.fontPath.empty()) settings.fontPath = "missing-font.ttf";  // the text is still checked
   std::ostringstream scene;
