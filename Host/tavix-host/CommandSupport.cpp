@@ -126,9 +126,10 @@ HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& set
                      settings.width, settings.height, pngPath);
 }
 
-std::string NoLegendFontMessage() {
-  return std::string("the frame's legend needs a TrueType font and none was found (install the package ") +
-         kLabelFontPackage + ")";
+std::string NoLegendFontNote() {
+  return std::string("note: the frame is drawn without its legend: no TrueType font was found for its text "
+                     "(install the package ") +
+         kLabelFontPackage + "; tavix-host struts lists the classes)";
 }
 
 HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath,

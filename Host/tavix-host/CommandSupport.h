@@ -60,8 +60,8 @@ HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovScene
 HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath);
 // The frame's POV-Ray scene written to path.
 HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame, const FramePovSettings& settings);
-// The error when no font for a frame's legend is found.
-std::string NoLegendFontMessage();
+// The note a command prints when no font for a frame's legend is found: the frame is drawn without it.
+std::string NoLegendFontNote();
 
 // The note a command prints when the picture was too small for its labels.
 std::string LabelsOmittedNote(const PovSceneSettings& settings);

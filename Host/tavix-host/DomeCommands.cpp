@@ -230,7 +230,6 @@ int RenderCommand(const std::vector<std::string>& args) {
   FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
   if (parsed.frame) {
     frameSettings.fontPath = FindLabelFont();
-    if (frameSettings.fontPath.empty()) return CommandFailed("render", NoLegendFontMessage());
   }
   MadeDome made;
   std::vector<std::string> lines;
@@ -246,6 +245,8 @@ int RenderCommand(const std::vector<std::string>& args) {
     status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
   }
   if (!status.ok()) return CommandFailed("render", status.message());
+  if (parsed.frame && frameSettings.fontPath.empty())
+    std::fprintf(stderr, "tavix-host render: %s\n", NoLegendFontNote().c_str());
   PrintLines(lines);
   std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
   return 0;

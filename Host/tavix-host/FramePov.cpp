@@ -30,19 +30,20 @@ std::string Quoted(const std::string& s) {
 
 HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& settings, std::ostream& out) {
   if (frame.struts.empty() || frame.hubs.empty()) return HostStatus::Fail("the frame has no struts to draw");
-  if (settings.fontPath.empty())
-    return HostStatus::Fail("the frame's legend needs a TrueType font, and none was given");
   if (settings.width < 1 || settings.height < 1) return HostStatus::Fail("the picture has no size");
 
   const MeshPoint centre{(frame.low.x + frame.high.x) / 2, (frame.low.y + frame.high.y) / 2,
                          (frame.low.z + frame.high.z) / 2};
   const double radius = std::max(std::hypot(frame.high.x - frame.low.x, frame.high.y - frame.low.y,
                                             frame.high.z - frame.low.z) / 2 + frame.hubRadius, 1e-300);
-  // The frame in a square cell of 2.3 radii at the origin, the legend in a column to its right.
+  // The frame in a square cell of 2.3 radii at the origin, the legend in a column to its right; no
+  // legend (and the frame alone in the picture) without a font for its text.
   const double cell = 2.3 * radius;
-  const size_t lines = std::min(frame.classes.size(), kFrameLegendLines) + (frame.classes.size() > kFrameLegendLines);
+  const bool legend = !settings.fontPath.empty();
+  const size_t lines =
+      legend ? std::min(frame.classes.size(), kFrameLegendLines) + (frame.classes.size() > kFrameLegendLines) : 0;
   const double line = cell / double(std::max<size_t>(lines, 12) + 1);
-  const double legendWidth = 14 * 0.6 * line;  // "AB  1.234567 x 120" at about 0.6 of a line a glyph
+  const double legendWidth = legend ? 14 * 0.6 * line : 0;  // "AB  1.234567 x 120": about 0.6 line a glyph
   double width = cell + legendWidth, height = cell;
   const double aspect = double(settings.width) / settings.height;
   if (width / height > aspect) height = width / aspect;

@@ -11,12 +11,13 @@
 struct FramePovSettings {
   int width = 640;   // of the picture, for the camera's aspect ratio
   int height = 480;
-  std::string fontPath;  // a TrueType font for the legend (FindLabelFont in PovScene.h finds one)
+  std::string fontPath;  // a TrueType font for the legend (FindLabelFont in PovScene.h finds one);
+                         // empty: the frame without its legend
 };
 
 // The legend lists at most this many classes; a last line says how many more there are.
 inline constexpr size_t kFrameLegendLines = 24;
 
-// Fails, writing nothing, for a frame without struts or settings without a font; a failed stream is
-// reported too.
+// Fails, writing nothing, for a frame without struts or a picture without a size; a failed stream
+// is reported too.
 HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& settings, std::ostream& out);

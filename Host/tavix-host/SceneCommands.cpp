@@ -309,12 +309,13 @@ int Export(const std::string& path, const ExportArgs& args) {
 
   if (args.frame) {
     FramePovSettings frameSettings{width, height, FindLabelFont()};
-    if (frameSettings.fontPath.empty()) return CommandFailed("scene export", NoLegendFontMessage());
     shapekit::Frame frame;
     status = SceneFrame(loaded, path, args, &frame);
     if (status.ok())
       status = ext == ".pov" ? WriteFrameScene(output, frame, frameSettings) : RenderFrame(frame, frameSettings, output);
     if (!status.ok()) return CommandFailed("scene export", status.message());
+    if (frameSettings.fontPath.empty())
+      std::fprintf(stderr, "tavix-host scene export: %s\n", NoLegendFontNote().c_str());
     std::printf("%s %s (the frame%s of %d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(),
                 loaded.size() == 1 ? "" : "s", int(loaded.size()), loaded.size() == 1 ? "" : "s");
     return 0;
