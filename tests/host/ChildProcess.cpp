@@ -1,5 +1,6 @@
 #include "tests/host/ChildProcess.h"
 
+#include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/ExternalProgram.h"
 
 #include <cstdio>
@@ -102,6 +103,26 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& fo
   }
 #endif
   return result;
+}
+
+std::string HostProgram() {
+#ifdef _WIN32
+  return ExecutableFolder() + "tavix-host.exe";
+#else
+  return ExecutableFolder() + "tavix-host";
+#endif
+}
+
+ChildResult RunHost(const std::vector<std::string>& args, const std::string& folder) {
+  std::vector<std::string> argv = {HostProgram()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunChild(argv, folder);
+}
+
+std::string DescribeHost(const std::vector<std::string>& args) {
+  std::string text = "tavix-host";
+  for (const std::string& a : args) text += " " + a;
+  return text;
 }
 
 }  // namespace hosttest

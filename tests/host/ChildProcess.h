@@ -14,4 +14,11 @@ struct ChildResult {
 // argv[0] is a path to the program. The two capture files go into folder and are removed.
 ChildResult RunChild(const std::vector<std::string>& argv, const std::string& folder);
 
+// The built tavix-host beside the test program.
+std::string HostProgram();
+// tavix-host with these arguments, its capture files in folder.
+ChildResult RunHost(const std::vector<std::string>& args, const std::string& folder);
+// "tavix-host arg arg ...", for a failure message.
+std::string DescribeHost(const std::vector<std::string>& args);
+
 }  // namespace hosttest

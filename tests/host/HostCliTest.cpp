@@ -40,24 +40,11 @@ using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
 
-std::string HostProgram() {
-#ifdef _WIN32
-  return ExecutableFolder() + "tavix-host.exe";
-#else
-  return ExecutableFolder() + "tavix-host";
-#endif
-}
+using hosttest::DescribeHost;
+using hosttest::HostProgram;
 
 hosttest::ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  std::vector<std::string> argv = {HostProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return hosttest::RunChild(argv, dir.File(""));
-}
-
-std::string Describe(const std::vector<std::string>& args) {
-  std::string text = "tavix-host";
-  for (const std::string& a : args) text += " " + a;
-  return text;
+  return hosttest::RunHost(args, dir.File(""));
 }
 
 bool Exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
@@ -124,9 +111,9 @@ TEST(HostCli, EveryCommandHasItsHelp) {
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
-    EXPECT_EQ(r.status, 0) << Describe(c.args);
-    EXPECT_NE(r.out.find(c.usage), std::string::npos) << Describe(c.args) << "\n" << r.out;
-    EXPECT_EQ(r.err, "") << Describe(c.args);
+    EXPECT_EQ(r.status, 0) << DescribeHost(c.args);
+    EXPECT_NE(r.out.find(c.usage), std::string::npos) << DescribeHost(c.args) << "\n" << r.out;
+    EXPECT_EQ(r.err, "") << DescribeHost(c.args);
   }
   // The commands that make a dome list every dome option.
   const hosttest::ChildResult mesh = Host({"mesh", "--help"}, dir);
@@ -156,13 +143,13 @@ TEST(HostCli, MeshPrintsSolidDivisionPointsTrianglesAndTime) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {"-o", dir.File("dome.stl")});
     const hosttest::ChildResult r = Host(args, dir);
-    ASSERT_EQ(r.status, 0) << Describe(args) << "\n" << r.err;
+    ASSERT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << Describe(args) << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << DescribeHost(args) << "\n" << r.out;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(".*, [0-9]+\\.[0-9]{2} ms\n"))) << r.out;
     // A binary STL holds an 84-byte head and 50 bytes per triangle.
     const size_t triangles = std::stoul(r.out.substr(r.out.find("points, ") + 8));
-    EXPECT_EQ(ReadBytes(dir.File("dome.stl")).size(), 84 + 50 * triangles) << Describe(args);
+    EXPECT_EQ(ReadBytes(dir.File("dome.stl")).size(), 84 + 50 * triangles) << DescribeHost(args);
   }
 }
 
@@ -209,8 +196,8 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
         triangles.push_back(t);
       }
     }
-    ASSERT_EQ(points.size(), reference.points.size()) << Describe(args);
-    ASSERT_EQ(triangles.size(), reference.triangles.size()) << Describe(args);
+    ASSERT_EQ(points.size(), reference.points.size()) << DescribeHost(args);
+    ASSERT_EQ(triangles.size(), reference.triangles.size()) << DescribeHost(args);
     for (size_t i = 0; i < points.size(); ++i) {
       EXPECT_EQ(hosttest::Bits(points[i].x), hosttest::Bits(reference.points[i].x)) << i;
       EXPECT_EQ(hosttest::Bits(points[i].y), hosttest::Bits(reference.points[i].y)) << i;
@@ -247,7 +234,7 @@ TEST(HostCli, ARecordFileStartsTheDome) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const hosttest::ChildResult r = Host(args, dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << Describe(args) << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << DescribeHost(args) << "\n" << r.out;
   }
   const hosttest::ChildResult shortRecord = Host({"mesh", "--record", dir.File("short.rec"), "-o", dir.File("s.obj")}, dir);
   EXPECT_NE(shortRecord.status, 0);
@@ -342,7 +329,7 @@ TEST(HostCli, EveryFailureIsOneLineOnStderr) {
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
-    const std::string what = Describe(c.args);
+    const std::string what = DescribeHost(c.args);
     EXPECT_NE(r.status, 0) << what;
     EXPECT_GT(r.status, 0) << what << ": did not exit normally";
     EXPECT_EQ(r.out, "") << what;
@@ -371,7 +358,7 @@ TEST(HostCli, SceneRoundTrip) {
     std::vector<std::string> args = {"scene", "add", scene};
     args.insert(args.end(), adds[i].begin(), adds[i].end());
     const hosttest::ChildResult r = Host(args, dir);
-    ASSERT_EQ(r.status, 0) << Describe(args) << "\n" << r.err;
+    ASSERT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
     EXPECT_EQ(r.out.rfind(scene + ": added Tavix00" + std::to_string(i + 1) + " (", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("; " + std::to_string(i + 1) + " dome"), std::string::npos) << r.out;
   }
@@ -501,7 +488,7 @@ TEST(HostCliWithOtherTools, EveryMeshFormatIsAClosedOutwardSurface) {
       std::vector<std::string> args = {"mesh", "-o", file};
       args.insert(args.end(), options.begin(), options.end());
       const hosttest::ChildResult r = Host(args, dir);
-      ASSERT_EQ(r.status, 0) << Describe(args) << "\n" << r.err;
+      ASSERT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
       const size_t triangles = std::stoul(r.out.substr(r.out.find("points, ") + 8));
       std::string output;
       if (std::string(format) == "stl") {
@@ -553,13 +540,13 @@ TEST(HostCliWithOtherTools, RenderAndGalleryMakePicturesOfTheRequestedSize) {
   };
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
-    ASSERT_EQ(r.status, 0) << Describe(c.args) << "\n" << r.err;
+    ASSERT_EQ(r.status, 0) << DescribeHost(c.args) << "\n" << r.err;
     const std::string png = c.args.back();
     EXPECT_NE(r.out.find("rendered " + png + " ("), std::string::npos) << r.out;
     const Picture p = ReadPicture(dir, png);
-    EXPECT_EQ(p.width, c.width) << Describe(c.args);
-    EXPECT_EQ(p.height, c.height) << Describe(c.args);
-    EXPECT_GT(p.colours, 10) << Describe(c.args) << ": the picture is (nearly) one flat colour";
+    EXPECT_EQ(p.width, c.width) << DescribeHost(c.args);
+    EXPECT_EQ(p.height, c.height) << DescribeHost(c.args);
+    EXPECT_GT(p.colours, 10) << DescribeHost(c.args) << ": the picture is (nearly) one flat colour";
   }
   EXPECT_EQ(Lines(Host(cases[0].args, dir).out), 2u) << "render prints the mesh line and the picture";
 

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/SceneFile.h"
 #include "tests/host/ChildProcess.h"
@@ -42,18 +41,10 @@ using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
 
-std::string HostProgram() {
-#ifdef _WIN32
-  return ExecutableFolder() + "tavix-host.exe";
-#else
-  return ExecutableFolder() + "tavix-host";
-#endif
-}
+using hosttest::HostProgram;
 
 hosttest::ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  std::vector<std::string> argv = {HostProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return hosttest::RunChild(argv, dir.File(""));
+  return hosttest::RunHost(args, dir.File(""));
 }
 
 size_t Lines(const std::string& text) {

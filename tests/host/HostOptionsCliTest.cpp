@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/MeshWriters.h"
 #include "Host/tavix-host/SceneFile.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
@@ -24,24 +23,11 @@ using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
 
-std::string HostProgram() {
-#ifdef _WIN32
-  return ExecutableFolder() + "tavix-host.exe";
-#else
-  return ExecutableFolder() + "tavix-host";
-#endif
-}
+using hosttest::DescribeHost;
+using hosttest::HostProgram;
 
 ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  std::vector<std::string> argv = {HostProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return hosttest::RunChild(argv, dir.File(""));
-}
-
-std::string Describe(const std::vector<std::string>& args) {
-  std::string text = "tavix-host";
-  for (const std::string& a : args) text += " " + a;
-  return text;
+  return hosttest::RunHost(args, dir.File(""));
 }
 
 size_t Lines(const std::string& text) {
@@ -104,12 +90,12 @@ TEST(HostOptionsCli, ExitStatusIsZeroOneOrTwoByKind) {
   };
   for (const auto& c : cases) {
     const ChildResult r = Host(c.args, dir);
-    EXPECT_EQ(r.status, c.status) << Describe(c.args) << "\n" << r.err;
+    EXPECT_EQ(r.status, c.status) << DescribeHost(c.args) << "\n" << r.err;
     if (c.status != 0) {
-      EXPECT_EQ(r.out, "") << Describe(c.args);
-      EXPECT_EQ(Lines(r.err), 1u) << Describe(c.args) << "\n" << r.err;
+      EXPECT_EQ(r.out, "") << DescribeHost(c.args);
+      EXPECT_EQ(Lines(r.err), 1u) << DescribeHost(c.args) << "\n" << r.err;
     } else {
-      EXPECT_EQ(r.err, "") << Describe(c.args);
+      EXPECT_EQ(r.err, "") << DescribeHost(c.args);
     }
   }
   // The top-level help states the rule.
@@ -179,9 +165,9 @@ TEST(HostOptionsCli, EveryCommandReadsItsOptionsOneWay) {
       std::vector<std::string> args = c.command;
       args.insert(args.end(), f.extra.begin(), f.extra.end());
       const ChildResult r = Host(args, dir);
-      EXPECT_EQ(r.status, 2) << Describe(args);
-      EXPECT_EQ(r.out, "") << Describe(args);
-      EXPECT_EQ(r.err, prefix + f.line + "\n") << Describe(args);
+      EXPECT_EQ(r.status, 2) << DescribeHost(args);
+      EXPECT_EQ(r.out, "") << DescribeHost(args);
+      EXPECT_EQ(r.err, prefix + f.line + "\n") << DescribeHost(args);
     }
     // --module=PATH is --module PATH. (The gallery looks for its label font before it loads the
     // module, and a Windows without povray's fonts has none.)
@@ -189,20 +175,20 @@ TEST(HostOptionsCli, EveryCommandReadsItsOptionsOneWay) {
     if (name != "gallery") {
       args.push_back("--module=" + dir.File("none.so"));
       const ChildResult r = Host(args, dir);
-      EXPECT_EQ(r.status, 1) << Describe(args) << "\n" << r.err;
-      EXPECT_EQ(r.err, prefix + "no module at '" + dir.File("none.so") + "'\n") << Describe(args);
+      EXPECT_EQ(r.status, 1) << DescribeHost(args) << "\n" << r.err;
+      EXPECT_EQ(r.err, prefix + "no module at '" + dir.File("none.so") + "'\n") << DescribeHost(args);
     }
     // And each has its help, generated from its table.
     args = c.command;
     args.push_back("--help");
     const ChildResult help = Host(args, dir);
-    EXPECT_EQ(help.status, 0) << Describe(args);
+    EXPECT_EQ(help.status, 0) << DescribeHost(args);
     EXPECT_EQ(help.out.rfind("usage: tavix-host " + name, 0), 0u) << help.out;
     EXPECT_NE(help.out.find("\n  --module PATH "), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
     std::vector<std::string> asked = {"help"};
     asked.insert(asked.end(), c.command.begin(), c.command.end());
-    EXPECT_EQ(Host(asked, dir).out, help.out) << Describe(asked);
+    EXPECT_EQ(Host(asked, dir).out, help.out) << DescribeHost(asked);
   }
   EXPECT_FALSE(Exists(scene)) << "no faulty command line wrote anything";
 }
@@ -250,10 +236,10 @@ TEST(HostOptionsCli, LimitsAreStatedAndNamed) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {"-o", out});
     const ChildResult r = Host(args, dir);
-    EXPECT_EQ(r.status, c.status) << Describe(args) << "\n" << r.err;
+    EXPECT_EQ(r.status, c.status) << DescribeHost(args) << "\n" << r.err;
     if (c.status != 0) {
-      EXPECT_EQ(r.err, c.line + "\n") << Describe(args);
-      EXPECT_FALSE(Exists(out)) << Describe(args);
+      EXPECT_EQ(r.err, c.line + "\n") << DescribeHost(args);
+      EXPECT_FALSE(Exists(out)) << DescribeHost(args);
     }
     std::remove(out.c_str());
   }
@@ -289,12 +275,12 @@ TEST(HostOptionsCli, PictureSizeHasAStatedLimit) {
   for (const char* size : {"8193x100", "100x8193", "16384x16384", "15x15"}) {
     const std::vector<std::string> args = {"render", "--size", size, "-o", dir.File("d.png")};
     const ChildResult r = Host(args, dir);
-    EXPECT_EQ(r.status, 2) << Describe(args);
+    EXPECT_EQ(r.status, 2) << DescribeHost(args);
     EXPECT_EQ(r.err, std::string("tavix-host render: --size: '") + size + "' is out of range (16x16 to 8192x8192)\n");
   }
   for (const std::vector<std::string>& help :
        {std::vector<std::string>{"render", "--help"}, {"gallery", "--help"}, {"scene", "export", "--help"}})
-    EXPECT_NE(Host(help, dir).out.find("16x16 to 8192x8192"), std::string::npos) << Describe(help);
+    EXPECT_NE(Host(help, dir).out.find("16x16 to 8192x8192"), std::string::npos) << DescribeHost(help);
 }
 
 // One table of formats: the help lists each, -o accepts each (case ignored) and the writer writes it.
@@ -371,7 +357,7 @@ TEST(HostOptionsCli, SceneRemoveTakesAnyDomeOutByNameOrNumber) {
            {"--solid", "icosahedron", "--division", "1"}}) {
     std::vector<std::string> args = {"scene", "add", scene};
     args.insert(args.end(), dome.begin(), dome.end());
-    ASSERT_EQ(Host(args, dir).status, 0) << Describe(args);
+    ASSERT_EQ(Host(args, dir).status, 0) << DescribeHost(args);
   }
   std::vector<SceneDome> before;
   ASSERT_TRUE(LoadSceneFile(scene, &before).ok());

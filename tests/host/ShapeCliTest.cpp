@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/ExternalProgram.h"
 #include "Host/tavix-host/PovScene.h"
 #include "tests/host/ChildProcess.h"
@@ -28,24 +27,11 @@ using hosttest::WriteBytes;
 
 const char* const kSolids[] = {"tetrahedron", "octahedron", "icosahedron", "dodecahedron", "cube", "octahexacube"};
 
-std::string HostProgram() {
-#ifdef _WIN32
-  return ExecutableFolder() + "tavix-host.exe";
-#else
-  return ExecutableFolder() + "tavix-host";
-#endif
-}
+using hosttest::DescribeHost;
+using hosttest::HostProgram;
 
 ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  std::vector<std::string> argv = {HostProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return hosttest::RunChild(argv, dir.File(""));
-}
-
-std::string Describe(const std::vector<std::string>& args) {
-  std::string text = "tavix-host";
-  for (const std::string& a : args) text += " " + a;
-  return text;
+  return hosttest::RunHost(args, dir.File(""));
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -107,7 +93,7 @@ TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {"struts", "--solid", "icosahedron", "--division", "1", "--json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    SCOPED_TRACE(Describe(args));
+    SCOPED_TRACE(DescribeHost(args));
     const ChildResult r = Host(args, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -192,7 +178,7 @@ TEST(ShapeCli, StrutsMatchNumpyOnTheWrittenMesh) {
   domes.push_back({"--solid", "cube", "--division", "2", "--scale", "1,2,-1", "--cut", "0.4"});
   domes.push_back({"--random", "--points", "60", "--cut", "0.5", "--radius", "3"});
   for (const auto& dome : domes) {
-    SCOPED_TRACE(Describe(dome));
+    SCOPED_TRACE(DescribeHost(dome));
     std::vector<std::string> mesh = {"mesh", "-o", dir.File("d.obj")}, struts = {"struts", "--json"};
     mesh.insert(mesh.end(), dome.begin(), dome.end());
     struts.insert(struts.end(), dome.begin(), dome.end());
@@ -257,7 +243,7 @@ TEST(ShapeCli, ClosedCutsAreClosedOutwardSolids) {
       share = AdmeshField(output, "Volume") / (4 * pi * radius * radius * radius / 3);
     }
     dome.insert(dome.end(), {"--cut", "0.625", "--closed"});
-    SCOPED_TRACE(Describe(dome));
+    SCOPED_TRACE(DescribeHost(dome));
     const std::string out = admesh(dome, &output);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(shaped \(vertex-up, cut 0.625, closed, radius 2.5\): \d+ points, (\d+) triangles)")))
@@ -327,9 +313,9 @@ TEST(ShapeCli, TheFrameHasEveryStrutHubAndClass) {
                                      "-o", dir.File("f.png")};
     args.insert(args.end(), shaping.begin(), shaping.end());
     const ChildResult r = Host(args, dir);
-    EXPECT_EQ(r.status, 0) << Describe(args) << "\n" << r.err;
-    EXPECT_NE(r.out.find("rendered "), std::string::npos) << Describe(args);
-    EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u) << Describe(args);
+    EXPECT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
+    EXPECT_NE(r.out.find("rendered "), std::string::npos) << DescribeHost(args);
+    EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u) << DescribeHost(args);
   }
 #endif
 }
@@ -419,7 +405,7 @@ TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
   };
   for (const auto& c : cases) {
     const ChildResult r = Host(c.args, dir);
-    const std::string what = Describe(c.args);
+    const std::string what = DescribeHost(c.args);
     EXPECT_EQ(r.status, 2) << what << "\n" << r.err;
     EXPECT_EQ(r.out, "") << what;
     EXPECT_EQ(Count(r.err, "\n"), 1u) << what << "\n" << r.err;
