@@ -34,8 +34,12 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
 
   const MeshPoint centre{(frame.low.x + frame.high.x) / 2, (frame.low.y + frame.high.y) / 2,
                          (frame.low.z + frame.high.z) / 2};
-  const double radius = std::max(std::hypot(frame.high.x - frame.low.x, frame.high.y - frame.low.y,
-                                            frame.high.z - frame.low.z) / 2 + frame.hubRadius, 1e-300);
+  // The frame's reach from the centre of its box, however it is turned: its farthest hub and that
+  // hub's ball (a hemisphere's reach is well under half its box's diagonal).
+  double reach = 0;
+  for (const shapekit::FrameHub& h : frame.hubs)
+    reach = std::max(reach, std::hypot(h.position.x - centre.x, h.position.y - centre.y, h.position.z - centre.z));
+  const double radius = std::max(reach + frame.hubRadius, 1e-300);
   // The frame in a square cell of 2.3 radii at the origin, the legend in a column to its right; no
   // legend (and the frame alone in the picture) without a font for its text.
   const double cell = 2.3 * radius;
@@ -81,9 +85,10 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   }
   for (const shapekit::FrameHub& h : frame.hubs)
     out << "  sphere { " << Vector(h.position) << ", " << Number(frame.hubRadius) << " texture { TavixHub } }\n";
-  // The dome's z axis is its up: turned to point up the picture and 30 degrees towards the camera
-  // (which looks along +z from -z), so that a cut dome is seen from above, not into its base.
-  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z) << "\n  rotate <-120, 0, 0>\n  rotate <0, 0, -20>\n}\n";
+  // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
+  // along the view), then turned to point up the picture and 30 degrees towards the camera (which
+  // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
+  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z) << "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
 
   // The legend: a swatch and "label  length x count" per class, from the top of the cell down.
   const double x = cell / 2 + 0.3 * line, top = cell / 2 - line;

@@ -233,12 +233,13 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
   out.Append("light_source { " + Vector(centreX + span, centreY + 0.5 * span, -span) + " color rgb 0.3 shadowless }\n");
   for (size_t i = 0; i < count; ++i) {
     const double x = cells[i].column * cell, top = -cells[i].row * pitch;
-    // The dome's z axis is its up: turned to point up the picture and 30 degrees towards the camera
-    // (which looks along +z from -z), so that a cut dome is seen from above, not into its base.
+    // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
+    // along the view), then turned to point up the picture and 30 degrees towards the camera (which
+    // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
     const double own = placed[i].bounds.radius;
     const double scale = own > 0 && std::isfinite(own) ? own * unit : 1;
     out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(scale) +
-               "\n  rotate <-120, 0, 0>\n  rotate <0, 0, -20>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
+               "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
     const std::string& label = placed[i].label;
     if (labels && !label.empty()) {
       const double width = kGlyphWidth * labelSize * static_cast<double>(label.size());

@@ -320,6 +320,38 @@ TEST(ShapeCli, TheFrameHasEveryStrutHubAndClass) {
 #endif
 }
 
+#ifndef _WIN32  // povray and python3 are Linux programs, which a test under wine cannot start
+// A cut dome stands upright in its pictures (render draws the scene that scene export draws, with
+// one dome and no label): its base is centred under it, not rolled to one side. The frame's legend,
+// on the right, is left out of the measure.
+TEST(ShapeCli, CutDomesStandUprightInTheirPictures) {
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
+  ScratchDir dir;
+  WriteBytes(dir.File("lean.py"), hosttest::kLeanScript);
+  const std::string picture = dir.File("p.png");
+  const struct {
+    std::vector<std::string> args;
+    const char* columns;  // the share of the width the dome is measured in
+  } cases[] = {
+      {{"render", "--solid", "icosahedron", "--division", "3", "--cut", "0.5", "--size", "240x240", "-o", picture}, "1"},
+      {{"render", "--solid", "octahedron", "--division", "3", "--cut", "0.625", "--closed", "--size", "240x200", "-o",
+        picture},
+       "1"},
+      {{"render", "--solid", "icosahedron", "--division", "2", "--cut", "0.5", "--frame", "--size", "400x250", "-o",
+        picture},
+       "0.55"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DescribeHost(c.args));
+    const ChildResult r = Host(c.args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string output;
+    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("lean.py"), picture, c.columns}, &output), 0) << output;
+    EXPECT_LT(std::fabs(std::stod(output)), 0.02) << "the base is off the dome's middle by this share of its width";
+  }
+}
+#endif
+
 // hubs for the 2V hemisphere at 2 m with 20 mm struts: the four classes, how many of each, a model
 // per class, and (with openscad) an STL per class that admesh finds closed.
 TEST(ShapeCli, HubsOfThe2VHemisphere) {

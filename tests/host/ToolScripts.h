@@ -87,9 +87,8 @@ inline std::string ExpectedCheckOutput(const CollectedMesh& mesh) {
   return out + "closed True\nconsistent True\noutward True\n";
 }
 
-// Decodes a PNG with nothing but Python's own zlib: its size, how many colours it holds, and the
-// colours of the centre and of a corner.
-inline const char* const kPngScript = R"PY(
+// Decodes the PNG named by argv[1] with nothing but Python's own zlib: w, h, rows and pixel(x, y).
+inline const char* const kPngDecode = R"PY(
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
 assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
@@ -123,8 +122,24 @@ for y in range(h):
     rows.append(line)
     prev = line
 pixel = lambda x, y: bytes(rows[y][x * bpp:(x + 1) * bpp]).hex()
+)PY";
+
+// A PNG's size, how many colours it holds, and the colours of the centre and of a corner.
+inline const std::string kPngScript = std::string(kPngDecode) + R"PY(
 colours = set(pixel(x, y) for y in range(h) for x in range(w))
 print(w, h, len(colours), pixel(w // 2, h // 2), pixel(0, 0))
+)PY";
+
+// How far a picture's dome leans: of the pixels unlike the corner's, in the columns left of
+// argv[2] of the width (the rest may hold a legend), the mean column of the lowest three rows less
+// the middle of their whole span, over that span. An upright dome's base is centred under it: 0.
+inline const std::string kLeanScript = std::string(kPngDecode) + R"PY(
+limit = int(w * float(sys.argv[2]))
+dome = [(x, y) for y in range(h) for x in range(limit) if pixel(x, y) != pixel(0, 0)]
+left, right = min(x for x, _ in dome), max(x for x, _ in dome)
+bottom = max(y for _, y in dome)
+low = [x for x, y in dome if y >= bottom - 2]
+print('%.4f' % ((sum(low) / len(low) - (left + right) / 2) / (right - left)))
 )PY";
 
 }  // namespace hosttest
