@@ -68,7 +68,7 @@ std::string QuoteCommandLineArgument(const std::string& arg) {
 int RunCommand(const std::vector<std::string>& argv, std::string* output,
                const std::function<void(const char* data, size_t size)>& onOutput) {
   output->clear();
-  if (argv.empty()) return -1;
+  if (argv.empty() || StopRequested()) return -1;
   std::string line;
   for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + QuoteCommandLineArgument(arg);
   // _popen hands the line to cmd.exe, which strips one outer pair of quotes.
@@ -95,8 +95,10 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  // Both pipes close on exec, so that a child another thread starts meanwhile holds neither end
+  // (the write end dup'ed onto this child's stdout and stderr does not).
   int fds[2], failed[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   // Closed by a successful exec; a failed one writes its errno there.
   if (pipe2(failed, O_CLOEXEC) != 0) {
     close(fds[0]);
@@ -104,6 +106,10 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
     return -1;
   }
   const pid_t parent = getpid();
+  if (StopRequested()) {
+    for (const int fd : {fds[0], fds[1], failed[0], failed[1]}) close(fd);
+    return -1;
+  }
   const pid_t pid = fork();
   if (pid < 0) {
     for (const int fd : {fds[0], fds[1], failed[0], failed[1]}) close(fd);
@@ -126,7 +132,7 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
     (void)!write(failed[1], &error, sizeof error);
     _exit(127);
   }
-  EndChildOnSignal(pid);
+  const int childSlot = EndChildOnSignal(pid);
   close(fds[1]);
   close(failed[1]);
   int execError = 0;
@@ -149,7 +155,7 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
   pid_t waited;
   while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  EndChildOnSignal(0);
+  ReleaseChildOnSignal(childSlot);
   if (waited < 0) return -1;
   if (got > 0) return -1;  // the program could not be started
   if (WIFEXITED(status)) return WEXITSTATUS(status);

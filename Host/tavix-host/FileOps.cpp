@@ -1,5 +1,6 @@
 #include "Host/tavix-host/FileOps.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -115,16 +117,20 @@ void RemoveStaleTemporaries(const ReplaceTarget& target) {
   }
 }
 
-// Names to remove and a child to end when a signal stops the process. Fixed storage, so that the
-// handler only reads memory and makes system calls.
-constexpr int kCleanupSlots = 8;
+// Names to remove and children to end when a signal stops the process. Fixed storage, so that the
+// handler only reads memory and makes system calls; a slot is taken under g_cleanupMutex, as the
+// host's threads each run a child of their own (hubs makes its STLs side by side).
+constexpr int kCleanupSlots = kMaxChildJobs + 8;
 constexpr size_t kCleanupPathMax = 4096;
 char g_cleanupPaths[kCleanupSlots][kCleanupPathMax];
 volatile std::sig_atomic_t g_cleanupUsed[kCleanupSlots];
-volatile std::sig_atomic_t g_cleanupChild = 0;
+volatile std::sig_atomic_t g_cleanupChildren[kMaxChildJobs];
+volatile std::sig_atomic_t g_stopRequested = 0;
+std::mutex g_cleanupMutex;
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleStop(DWORD) {
+  g_stopRequested = 1;
   for (int i = 0; i < kCleanupSlots; ++i) {
     if (g_cleanupUsed[i]) DeleteFileA(g_cleanupPaths[i]);
   }
@@ -132,20 +138,26 @@ BOOL WINAPI OnConsoleStop(DWORD) {
 }
 
 void InstallCleanupHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  SetConsoleCtrlHandler(OnConsoleStop, TRUE);
+  // Once, whichever thread comes first.
+  static const bool installed = SetConsoleCtrlHandler(OnConsoleStop, TRUE) != 0;
+  (void)installed;
 }
 
 struct SignalBlock {};
 #else
 extern "C" void OnStopSignal(int signal) {
   const int saved = errno;
-  const pid_t child = static_cast<pid_t>(g_cleanupChild);
-  if (child > 0) {
-    kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  // The children running now are ended and waited for; no thread starts another (RunCommand asks
+  // StopRequested), and one started meanwhile is not waited for: it ends with the host.
+  g_stopRequested = 1;
+  pid_t killed[kMaxChildJobs];
+  int count = 0;
+  for (int i = 0; i < kMaxChildJobs; ++i) {
+    const pid_t child = static_cast<pid_t>(g_cleanupChildren[i]);
+    if (child > 0 && kill(child, SIGKILL) == 0) killed[count++] = child;
+  }
+  for (int i = 0; i < count; ++i) {
+    while (waitpid(killed[i], nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   // After the child: what it was writing is gone for good.
@@ -158,22 +170,25 @@ extern "C" void OnStopSignal(int signal) {
 }
 
 void InstallCleanupHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old;
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // as under nohup
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(signal, &action, nullptr);
-  }
+  // Once, whichever thread comes first.
+  static const bool installed = [] {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old;
+      if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // as under nohup
+      struct sigaction action;
+      std::memset(&action, 0, sizeof action);
+      action.sa_handler = OnStopSignal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
 }
 
-// The stop signals held back while the tables change.
+// The stop signals held back while the tables change (in this thread; the mutex keeps the others
+// out).
 class SignalBlock {
  public:
   SignalBlock() {
@@ -196,6 +211,7 @@ int RemoveOnSignal(const std::string& path) {
   InstallCleanupHandlers();
   const SignalBlock block;
   (void)block;
+  const std::lock_guard<std::mutex> lock(g_cleanupMutex);
   for (int i = 0; i < kCleanupSlots; ++i) {
     if (g_cleanupUsed[i]) continue;
     std::memcpy(g_cleanupPaths[i], path.c_str(), path.size() + 1);
@@ -209,12 +225,31 @@ void ReleaseOnSignal(int slot) {
   if (slot < 0 || slot >= kCleanupSlots) return;
   const SignalBlock block;
   (void)block;
+  const std::lock_guard<std::mutex> lock(g_cleanupMutex);
   g_cleanupUsed[slot] = 0;
 }
 
-void EndChildOnSignal(long pid) {
+bool StopRequested() { return g_stopRequested != 0; }
+
+int EndChildOnSignal(long pid) {
   InstallCleanupHandlers();
-  g_cleanupChild = static_cast<std::sig_atomic_t>(pid);
+  const SignalBlock block;
+  (void)block;
+  const std::lock_guard<std::mutex> lock(g_cleanupMutex);
+  for (int i = 0; i < kMaxChildJobs; ++i) {
+    if (g_cleanupChildren[i] != 0) continue;
+    g_cleanupChildren[i] = static_cast<std::sig_atomic_t>(pid);
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseChildOnSignal(int slot) {
+  if (slot < 0 || slot >= kMaxChildJobs) return;
+  const SignalBlock block;
+  (void)block;
+  const std::lock_guard<std::mutex> lock(g_cleanupMutex);
+  g_cleanupChildren[slot] = 0;
 }
 
 int CurrentProcessId() {
@@ -373,7 +408,7 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
 }
 
 std::string TemporaryName(const ReplaceTarget& target, const std::string& suffix) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   return JoinPath(target.folder, target.tempPrefix + std::to_string(CurrentProcessId()) + "-" +
                                      std::to_string(counter++) + suffix);
 }

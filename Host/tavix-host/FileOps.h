@@ -120,11 +120,16 @@ class FileLock {
 // ".tvx-XXXXXXXX.lock" where NAME is too long for the suffix.
 std::string LockFileFor(const std::string& path);
 
-// Names removed and a child process ended when SIGINT, SIGTERM or SIGHUP (Ctrl-C on Windows) stops
-// the host, before it dies of the signal. The slot is given back by ReleaseOnSignal.
+// Names removed and child processes ended when SIGINT, SIGTERM or SIGHUP (Ctrl-C on Windows) stops
+// the host, before it dies of the signal. Each returns a slot (-1 when all are taken), given back by
+// ReleaseOnSignal or ReleaseChildOnSignal; any thread may take and give back slots.
+inline constexpr int kMaxChildJobs = 32;  // children running at once
 int RemoveOnSignal(const std::string& path);
 void ReleaseOnSignal(int slot);
-void EndChildOnSignal(long pid);  // 0: none
+int EndChildOnSignal(long pid);
+void ReleaseChildOnSignal(int slot);
+// True once a stop signal has come: the host is ending, and starts no more children.
+bool StopRequested();
 
 // This process's id, for names of temporary files that no other process picks.
 int CurrentProcessId();

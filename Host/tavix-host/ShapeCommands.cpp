@@ -1,9 +1,12 @@
 // tavix-host struts and hubs: the cut list of a shaped dome, and a printable hub for each hub class.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host/ShapeKit/CutList.h"
@@ -57,7 +60,11 @@ const CommandSpec& HubsSpec() {
          IntOption("--facets", "N", 8, 360,
                    "sides of a round bore in the models, a whole number from {range} (default " +
                        std::to_string(kHubScadFacets) + "); fewer make openscad faster")}},
-       {"output", {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required()}},
+       {"output",
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
+         IntOption("--jobs", "N", 1, kMaxChildJobs,
+                   "openscad runs at most N at once: {range} (default: as many as the machine has "
+                   "processors; 1 on Windows)")}},
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20.\n"};
@@ -123,13 +130,43 @@ HostStatus MakeStl(const std::string& scadPath, const std::string& stlPath) {
   if (exit != 0 || !std::filesystem::exists(temp)) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);
-    if (exit == -1) return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started");
+    if (exit == -1) return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started or was stopped");
     return HostStatus::Fail("openscad could not make '" + stlPath + "': " + EscapedText(LastLine(output)));
   }
   status = InstallReplacement(target, temp);
   if (!status.ok()) (void)FileOps::System().Remove(temp);
   ReleaseOnSignal(slot);
   return status;
+}
+
+// openscad runs this many at once unless --jobs says otherwise. On Windows one: a child started
+// through the C run-time's pipe inherits every inheritable handle, the other children's pipes
+// among them, so side by side each would wait for the others to end.
+int DefaultJobs() {
+#ifdef _WIN32
+  return 1;
+#else
+  return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, unsigned(kMaxChildJobs)));
+#endif
+}
+
+// Each STL from its model, `jobs` openscad runs at a time (no more than there are models). Every
+// model is tried; the failure reported is that of the first model in order that failed, and the STLs
+// that were made stay.
+HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std::string>& stls, int jobs) {
+  std::vector<HostStatus> results(scads.size(), HostStatus::Ok());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < scads.size(); i = next++) results[i] = MakeStl(scads[i], stls[i]);
+  };
+  std::vector<std::thread> workers;
+  const size_t count = std::min(scads.size(), size_t(std::max(jobs, 1)));
+  for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  for (const HostStatus& result : results)
+    if (!result.ok()) return result;
+  return HostStatus::Ok();
 }
 
 }  // namespace
@@ -193,8 +230,10 @@ int HubsCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "tavix-host hubs: note: openscad was not found on PATH (install the package openscad): wrote "
                  "the .scad models, no STL\n");
-  for (size_t i = 0; i < plan.hubs.size() && openscad; ++i) {
-    status = MakeStl(scads[i], (dir / ("hub-" + plan.hubs[i].name + ".stl")).string());
+  if (openscad) {
+    std::vector<std::string> stls;
+    for (const shapekit::PrintHub& hub : plan.hubs) stls.push_back((dir / ("hub-" + hub.name + ".stl")).string());
+    status = MakeStls(scads, stls, int(parsed.Number("--jobs").value_or(DefaultJobs())));
     if (!status.ok()) return CommandFailed("hubs", status.message());
   }
 

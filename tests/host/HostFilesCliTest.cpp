@@ -354,19 +354,28 @@ TEST(HostFiles, KillsDuringSavesLeaveNoDamagedFileAndNoTemporary) {
 
 bool PovrayPresent() { return !FindProgram("povray").empty(); }
 
-// The povray child of process parent, or 0.
-pid_t PovrayChildOf(pid_t parent) {
+// The running children of process parent named program (as /proc shows the name: its first 15
+// characters).
+std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& program) {
+  std::vector<pid_t> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string stat = ReadBytes("/proc/" + name + "/stat");
     const size_t close = stat.rfind(')');
-    if (close == std::string::npos || stat.find("(povray)") == std::string::npos) continue;
+    if (close == std::string::npos || stat.find("(" + program.substr(0, 15) + ")") == std::string::npos) continue;
     int ppid = 0;
     char state = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) return std::atoi(name.c_str());
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent && state != 'Z')
+      children.push_back(std::atoi(name.c_str()));
   }
-  return 0;
+  return children;
+}
+
+// The povray child of process parent, or 0.
+pid_t PovrayChildOf(pid_t parent) {
+  const std::vector<pid_t> children = ChildrenOf(parent, "povray");
+  return children.empty() ? 0 : children.front();
 }
 
 bool Ended(pid_t pid) {
@@ -410,6 +419,39 @@ TEST(HostFiles, AStoppedRenderEndsPovrayAndLeavesNoFiles) {
   ASSERT_EQ(WaitHost(StartHost({"render", "--size", "32x24", "-o", dir.File("out.png")}, dir.File(""), -1, env)), 0);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"tmp", "out.png"}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
+// hubs runs openscad for several classes at once: stopped by SIGTERM or SIGINT, it ends every one of
+// them at once (none goes on to make its STL) and leaves the models and the list, nothing else.
+TEST(HostFiles, StoppedHubsEndEveryOpenscadAndLeaveNoHalfMadeFiles) {
+  if (FindProgram("openscad").empty()) GTEST_SKIP() << "openscad is missing (install the package openscad)";
+  ScratchDir dir;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string out = dir.File("hubs" + std::to_string(signal));
+    const pid_t host = StartHost({"hubs", "--solid", "icosahedron", "--division", "2", "--cut", "0.625", "--radius",
+                                  "2000", "--strut-diameter", "20", "--jobs", "4", "-o", out},
+                                 dir.File(""), -1, {});
+    ASSERT_GT(host, 0);
+    std::vector<pid_t> running;
+    for (int i = 0; i < 3000 && running.size() < 4; ++i) {
+      usleep(10000);
+      running = ChildrenOf(host, "openscad");
+    }
+    ASSERT_EQ(running.size(), 4u) << "four openscad runs did not start side by side";
+    usleep(200000);
+    kill(host, signal);
+    const int status = WaitHost(host);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    for (const pid_t child : running) EXPECT_TRUE(Ended(child)) << "openscad " << child << " outlived the host";
+    // Each openscad run takes seconds; stopped 0.2 s in, none finished, and none may finish after
+    // the stop: the models and the list stay, no STL, no temporary.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 10u);
+    for (const std::string& name : names)
+      EXPECT_TRUE(name == "hubs.csv" || std::filesystem::path(name).extension() == ".scad") << name << " was left";
+  }
 }
 
 // On a terminal, povray's progress is one line that updates in place, cleared at the end; in a file
