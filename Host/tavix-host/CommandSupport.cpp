@@ -29,22 +29,22 @@ int CommandFailed(const std::string& command, const std::string& message) {
 
 int UsageFailed(const std::string& command, const std::string& message) { return Report(command, message, kExitUsage); }
 
-bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                       int* exitStatus) {
   std::string message;
-  switch (ParseArgs(spec, args, parsed, &message)) {
+  switch (ParseArgs(syntax, args, parsed, &message)) {
     case ParseOutcome::Run: return true;
     case ParseOutcome::Help:
-      std::fputs(HelpText(spec).c_str(), stdout);
+      std::fputs(HelpText(syntax).c_str(), stdout);
       *exitStatus = kExitSuccess;
       return false;
     case ParseOutcome::UsageError: break;
   }
-  *exitStatus = UsageFailed(spec.name, message);
+  *exitStatus = UsageFailed(syntax.name, message);
   return false;
 }
 
-OptionSpec PictureSizeOption(const std::string& defaultSize) {
+OptionRow PictureSizeOption(const std::string& defaultSize) {
   return SizeOption("--size", kMinPictureSide, kMaxPictureSide,
                     "the picture's size in pixels: {range} (default " + defaultSize + ")");
 }

@@ -29,7 +29,7 @@ int UsageFailed(const std::string& command, const std::string& message);
 
 // Reads the command's arguments against its table. True when the command is to run; otherwise it
 // has printed the help (*exitStatus 0) or one line naming the fault (*exitStatus kExitUsage).
-bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                       int* exitStatus);
 
 inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
@@ -38,7 +38,7 @@ inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
 // dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
 inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
 // --size WxH, with the default the command uses.
-OptionSpec PictureSizeOption(const std::string& defaultSize);
+OptionRow PictureSizeOption(const std::string& defaultSize);
 // The picture size parsed holds, or the default.
 void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height);
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-const CommandSpec& DialogSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& DialogSyntax() {
+  static const CommandSyntax syntax = {
       "dialog",
       "[--module PATH] [--screenshot FILE.png] [--seconds N]",
       "Opens a host window, has the module create its parameter dialog inside it, makes a dome with\n"
@@ -36,7 +36,7 @@ const CommandSpec& DialogSpec() {
          IntOption("--seconds", "N", 0, 3600, "Windows only: close the window after N seconds: {range}")}},
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
 const char kHostClass[] = "TavixHostWindow";
@@ -244,7 +244,7 @@ int Run(const DialogArgs& args) {
 int DialogCommand(const std::vector<std::string>& args) {
   ParsedArgs given;
   int exitStatus = 0;
-  if (!ParseCommandLine(DialogSpec(), args, &given, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(DialogSyntax(), args, &given, &exitStatus)) return exitStatus;
   DialogArgs parsed;
   const HostStatus status = ReadArgs(given, &parsed);
   if (!status.ok()) return UsageFailed("dialog", status.message());

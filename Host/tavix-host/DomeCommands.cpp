@@ -15,7 +15,7 @@
 
 namespace {
 
-OptionGroup OutputGroup(OptionSpec output, bool takesSize, const std::string& defaultSize) {
+OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
   OptionGroup group = {"output", {output.Alias("-o").Required()}};
   if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
   return group;
@@ -27,14 +27,14 @@ std::string FormatList() {
   return text;
 }
 
-OptionSpec FrameOption() {
+OptionRow FrameOption() {
   return FlagOption("--frame",
                     "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
                     "faceted dome");
 }
 
-const CommandSpec& MeshSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& MeshSyntax() {
+  static const CommandSyntax syntax = {
       "mesh",
       "[dome options] [shaping options] -o FILE",
       "Makes a dome through the module and writes its mesh; the extension of FILE chooses the format:\n" +
@@ -48,11 +48,11 @@ const CommandSpec& MeshSpec() {
        OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& RenderSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& RenderSyntax() {
+  static const CommandSyntax syntax = {
       "render",
       "[dome options] [shaping options] -o FILE.png [--size WxH] [--frame]",
       "Makes a dome through the module, shapes it as asked and renders it with povray (camera, lights,\n"
@@ -65,11 +65,11 @@ const CommandSpec& RenderSpec() {
        {"picture", {FrameOption()}},
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& GallerySpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& GallerySyntax() {
+  static const CommandSyntax syntax = {
       "gallery",
       "-o FILE.png [--size WxH] [--module PATH]",
       "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid), a row\n"
@@ -78,11 +78,11 @@ const CommandSpec& GallerySpec() {
       {OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "800x1520"),
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& RecordSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& RecordSyntax() {
+  static const CommandSyntax syntax = {
       "record",
       "[dome options] -o FILE",
       "Makes a dome through the module and writes the 57-byte record the module saves for it: the\n"
@@ -91,7 +91,7 @@ const CommandSpec& RecordSpec() {
       {DomeOptionGroup(), OutputGroup(PathOption("--output", "FILE", "the record file"), false, ""),
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
 struct DomeCommandArgs {
@@ -105,14 +105,14 @@ struct DomeCommandArgs {
 
 // The command line read against the command's table; false with *exitStatus set when the command
 // is not to run (its help, or a usage fault).
-bool ReadArgs(const CommandSpec& spec, const std::vector<std::string>& args, DomeCommandArgs* parsed,
+bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, DomeCommandArgs* parsed,
               int* exitStatus) {
   ParsedArgs given;
-  if (!ParseCommandLine(spec, args, &given, exitStatus)) return false;
+  if (!ParseCommandLine(syntax, args, &given, exitStatus)) return false;
   parsed->options = DomeOptionsFrom(given);
   std::string fault;
   if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
-    *exitStatus = UsageFailed(spec.name, fault);
+    *exitStatus = UsageFailed(syntax.name, fault);
     return false;
   }
   parsed->shaped = AnyShapeOption(given);
@@ -198,7 +198,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 int MeshCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   int exitStatus = 0;
-  if (!ReadArgs(MeshSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ReadArgs(MeshSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("mesh", status.message());
@@ -219,7 +219,7 @@ int MeshCommand(const std::vector<std::string>& args) {
 int RenderCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   int exitStatus = 0;
-  if (!ReadArgs(RenderSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ReadArgs(RenderSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("render", status.message());
@@ -257,7 +257,7 @@ int GalleryCommand(const std::vector<std::string>& args) {
   parsed.width = 800;
   parsed.height = 1520;
   int exitStatus = 0;
-  if (!ReadArgs(GallerySpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ReadArgs(GallerySyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
 
@@ -302,7 +302,7 @@ int GalleryCommand(const std::vector<std::string>& args) {
 int RecordCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   int exitStatus = 0;
-  if (!ReadArgs(RecordSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ReadArgs(RecordSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("record", status.message());

@@ -95,7 +95,7 @@ const OptionGroup& ShapeOptionGroup() {
 }
 
 bool AnyShapeOption(const ParsedArgs& parsed) {
-  for (const OptionSpec& option : ShapeOptionGroup().options)
+  for (const OptionRow& option : ShapeOptionGroup().options)
     if (parsed.Has(option.name)) return true;
   return false;
 }

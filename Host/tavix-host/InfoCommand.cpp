@@ -11,8 +11,8 @@
 
 namespace {
 
-const CommandSpec& InfoSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& InfoSyntax() {
+  static const CommandSyntax syntax = {
       "info",
       "[--module PATH]",
       "Loads the module (by default the one beside tavix-host), prints its information record, binds\n"
@@ -20,7 +20,7 @@ const CommandSpec& InfoSpec() {
       {},
       {ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
 const char* KindName(int32_t kind) {
@@ -35,7 +35,7 @@ const char* KindName(int32_t kind) {
 int InfoCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(InfoSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(InfoSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   std::unique_ptr<HostSession> session;
   const HostStatus opened = HostSession::Open(parsed.Text("--module"), &session);
   if (!opened.ok()) return CommandFailed("info", opened.message());

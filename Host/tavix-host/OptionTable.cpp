@@ -54,25 +54,25 @@ bool ParseFinite(const std::string& text, double* value) {
   return true;
 }
 
-bool InRange(const OptionSpec& option, double v) {
+bool InRange(const OptionRow& option, double v) {
   return v >= option.min && v <= option.max && (option.zeroAllowed || v != 0);
 }
 
 // "-o, --output FILE"
-std::string Label(const OptionSpec& option) {
+std::string Label(const OptionRow& option) {
   std::string label = option.alias.empty() ? option.name : option.alias + ", " + option.name;
   if (option.kind != ValueKind::None) label += " " + option.valueName;
   return label;
 }
 
 // The short form a fault or a usage line names: "-o FILE".
-std::string ShortLabel(const OptionSpec& option) {
+std::string ShortLabel(const OptionRow& option) {
   std::string label = option.alias.empty() ? option.name : option.alias;
   if (option.kind != ValueKind::None) label += " " + option.valueName;
   return label;
 }
 
-std::string HelpLine(const OptionSpec& option) {
+std::string HelpLine(const OptionRow& option) {
   const std::string range = RangeText(option);
   std::string help = option.help;
   const size_t at = help.find("{range}");
@@ -110,46 +110,46 @@ std::string Wrap(const std::string& text, size_t column, size_t indent) {
 
 }  // namespace
 
-OptionSpec OptionSpec::Alias(std::string shortName) const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::Alias(std::string shortName) const {
+  OptionRow copy = *this;
   copy.alias = std::move(shortName);
   return copy;
 }
 
-OptionSpec OptionSpec::Required() const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::Required() const {
+  OptionRow copy = *this;
   copy.required = true;
   return copy;
 }
 
-OptionSpec OptionSpec::Exclusive(std::string group) const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::Exclusive(std::string group) const {
+  OptionRow copy = *this;
   copy.exclusive = std::move(group);
   return copy;
 }
 
-OptionSpec OptionSpec::NonZero() const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::NonZero() const {
+  OptionRow copy = *this;
   copy.zeroAllowed = false;
   return copy;
 }
 
-OptionSpec OptionSpec::Counts(std::vector<size_t> allowed) const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::Counts(std::vector<size_t> allowed) const {
+  OptionRow copy = *this;
   copy.counts = std::move(allowed);
   return copy;
 }
 
-OptionSpec OptionSpec::Extensions(std::vector<std::string> allowed) const {
-  OptionSpec copy = *this;
+OptionRow OptionRow::Extensions(std::vector<std::string> allowed) const {
+  OptionRow copy = *this;
   copy.extensions = std::move(allowed);
   return copy;
 }
 
 namespace {
 
-OptionSpec Make(std::string name, ValueKind kind, std::string valueName, std::string help) {
-  OptionSpec option;
+OptionRow Make(std::string name, ValueKind kind, std::string valueName, std::string help) {
+  OptionRow option;
   option.name = std::move(name);
   option.kind = kind;
   option.valueName = std::move(valueName);
@@ -159,43 +159,43 @@ OptionSpec Make(std::string name, ValueKind kind, std::string valueName, std::st
 
 }  // namespace
 
-OptionSpec FlagOption(std::string name, std::string help) {
+OptionRow FlagOption(std::string name, std::string help) {
   return Make(std::move(name), ValueKind::None, "", std::move(help));
 }
 
-OptionSpec IntOption(std::string name, std::string valueName, double min, double max, std::string help) {
-  OptionSpec option = Make(std::move(name), ValueKind::Int, std::move(valueName), std::move(help));
+OptionRow IntOption(std::string name, std::string valueName, double min, double max, std::string help) {
+  OptionRow option = Make(std::move(name), ValueKind::Int, std::move(valueName), std::move(help));
   option.min = min;
   option.max = max;
   return option;
 }
 
-OptionSpec DoubleOption(std::string name, std::string valueName, double min, double max, std::string help) {
-  OptionSpec option = Make(std::move(name), ValueKind::Double, std::move(valueName), std::move(help));
+OptionRow DoubleOption(std::string name, std::string valueName, double min, double max, std::string help) {
+  OptionRow option = Make(std::move(name), ValueKind::Double, std::move(valueName), std::move(help));
   option.min = min;
   option.max = max;
   return option;
 }
 
-OptionSpec DoublesOption(std::string name, std::string valueName, double min, double max, std::string help) {
-  OptionSpec option = Make(std::move(name), ValueKind::Doubles, std::move(valueName), std::move(help));
+OptionRow DoublesOption(std::string name, std::string valueName, double min, double max, std::string help) {
+  OptionRow option = Make(std::move(name), ValueKind::Doubles, std::move(valueName), std::move(help));
   option.min = min;
   option.max = max;
   return option;
 }
 
-OptionSpec ChoiceOption(std::string name, std::string valueName, std::vector<std::string> choices, std::string help) {
-  OptionSpec option = Make(std::move(name), ValueKind::Choice, std::move(valueName), std::move(help));
+OptionRow ChoiceOption(std::string name, std::string valueName, std::vector<std::string> choices, std::string help) {
+  OptionRow option = Make(std::move(name), ValueKind::Choice, std::move(valueName), std::move(help));
   option.choices = std::move(choices);
   return option;
 }
 
-OptionSpec PathOption(std::string name, std::string valueName, std::string help) {
+OptionRow PathOption(std::string name, std::string valueName, std::string help) {
   return Make(std::move(name), ValueKind::Path, std::move(valueName), std::move(help));
 }
 
-OptionSpec SizeOption(std::string name, int minSide, int maxSide, std::string help) {
-  OptionSpec option = Make(std::move(name), ValueKind::Size, "WxH", std::move(help));
+OptionRow SizeOption(std::string name, int minSide, int maxSide, std::string help) {
+  OptionRow option = Make(std::move(name), ValueKind::Size, "WxH", std::move(help));
   option.min = minSide;
   option.max = maxSide;
   return option;
@@ -218,7 +218,7 @@ std::optional<std::string> ParsedArgs::Text(const std::string& name) const {
   return value->text;
 }
 
-std::string RangeText(const OptionSpec& option) {
+std::string RangeText(const OptionRow& option) {
   switch (option.kind) {
     case ValueKind::None: return std::string();
     case ValueKind::Int:
@@ -250,7 +250,7 @@ std::string RangeText(const OptionSpec& option) {
 // The parser proper: one pass over the arguments, the first fault kept.
 class OptionParser {
  public:
-  OptionParser(const CommandSpec& spec, ParsedArgs* parsed) : m_spec(spec), m_parsed(parsed) {}
+  OptionParser(const CommandSyntax& syntax, ParsedArgs* parsed) : m_syntax(syntax), m_parsed(parsed) {}
 
   ParseOutcome Run(const std::vector<std::string>& args, std::string* message) {
     bool optionsEnded = false;
@@ -280,19 +280,19 @@ class OptionParser {
     if (m_fault.empty()) m_fault = std::move(message);
   }
 
-  std::string SeeHelp() const { return " (see tavix-host " + m_spec.name + " --help)"; }
+  std::string SeeHelp() const { return " (see tavix-host " + m_syntax.name + " --help)"; }
 
-  const OptionSpec* FindOption(const std::string& name) const {
-    for (const OptionGroup& group : m_spec.groups)
-      for (const OptionSpec& option : group.options)
+  const OptionRow* FindOption(const std::string& name) const {
+    for (const OptionGroup& group : m_syntax.groups)
+      for (const OptionRow& option : group.options)
         if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
     return nullptr;
   }
 
   void Positional(const std::string& arg) {
     std::vector<std::string>& positionals = m_parsed->m_positionals;
-    if (positionals.size() >= m_spec.positionals.size()) return Fail("unexpected argument '" + arg + "'");
-    if (arg.empty()) return Fail(m_spec.positionals[positionals.size()] + " is empty");
+    if (positionals.size() >= m_syntax.positionals.size()) return Fail("unexpected argument '" + arg + "'");
+    if (arg.empty()) return Fail(m_syntax.positionals[positionals.size()] + " is empty");
     positionals.push_back(arg);
   }
 
@@ -305,14 +305,14 @@ class OptionParser {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    const OptionSpec* option = FindOption(name);
+    const OptionRow* option = FindOption(name);
     if (!option) return Fail("unknown option '" + name + "'" + SeeHelp());
     if (m_parsed->Has(option->name)) return Fail(option->name + " is given twice");
     if (!option->exclusive.empty()) {
       std::vector<std::string> members;
       bool clash = false;
-      for (const OptionGroup& group : m_spec.groups)
-        for (const OptionSpec& other : group.options)
+      for (const OptionGroup& group : m_syntax.groups)
+        for (const OptionRow& other : group.options)
           if (other.exclusive == option->exclusive) {
             members.push_back(other.name);
             clash = clash || m_parsed->Has(other.name);
@@ -332,7 +332,7 @@ class OptionParser {
     if (Convert(*option, *value, &parsed)) m_parsed->m_values[option->name] = std::move(parsed);
   }
 
-  bool Convert(const OptionSpec& option, const std::string& text, OptionValue* out) {
+  bool Convert(const OptionRow& option, const std::string& text, OptionValue* out) {
     out->text = text;
     const std::string range = RangeText(option);
     const std::string within = range.empty() ? "" : " (" + range + ")";
@@ -430,44 +430,44 @@ class OptionParser {
     return false;
   }
 
-  static std::string ShortName(const OptionSpec& option) { return option.alias.empty() ? option.name : option.alias; }
+  static std::string ShortName(const OptionRow& option) { return option.alias.empty() ? option.name : option.alias; }
 
   void CheckComplete() {
-    for (const OptionGroup& group : m_spec.groups)
-      for (const OptionSpec& option : group.options)
+    for (const OptionGroup& group : m_syntax.groups)
+      for (const OptionRow& option : group.options)
         if (option.required && !m_parsed->Has(option.name)) return Fail("missing " + ShortLabel(option) + SeeHelp());
     const size_t given = m_parsed->m_positionals.size();
-    if (given < m_spec.positionals.size()) Fail("missing " + m_spec.positionals[given] + SeeHelp());
+    if (given < m_syntax.positionals.size()) Fail("missing " + m_syntax.positionals[given] + SeeHelp());
   }
 
-  const CommandSpec& m_spec;
+  const CommandSyntax& m_syntax;
   ParsedArgs* m_parsed;
   std::string m_fault;
 };
 
-ParseOutcome ParseArgs(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+ParseOutcome ParseArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                        std::string* message) {
   *parsed = ParsedArgs();
   message->clear();
-  const ParseOutcome outcome = OptionParser(spec, parsed).Run(args, message);
+  const ParseOutcome outcome = OptionParser(syntax, parsed).Run(args, message);
   if (outcome != ParseOutcome::Run) *parsed = ParsedArgs();
   return outcome;
 }
 
-std::string HelpText(const CommandSpec& spec) {
-  std::string out = "usage: tavix-host " + spec.name;
-  for (const std::string& positional : spec.positionals) out += " " + positional;
-  if (!spec.synopsis.empty()) out += " " + spec.synopsis;
+std::string HelpText(const CommandSyntax& syntax) {
+  std::string out = "usage: tavix-host " + syntax.name;
+  for (const std::string& positional : syntax.positionals) out += " " + positional;
+  if (!syntax.synopsis.empty()) out += " " + syntax.synopsis;
   out += "\n";
-  if (!spec.description.empty()) out += "\n" + spec.description;
+  if (!syntax.description.empty()) out += "\n" + syntax.description;
   size_t labelWidth = 0;
-  for (const OptionGroup& group : spec.groups)
-    for (const OptionSpec& option : group.options) labelWidth = std::max(labelWidth, Label(option).size());
+  for (const OptionGroup& group : syntax.groups)
+    for (const OptionRow& option : group.options) labelWidth = std::max(labelWidth, Label(option).size());
   labelWidth = std::min<size_t>(labelWidth, 22);
-  for (const OptionGroup& group : spec.groups) {
+  for (const OptionGroup& group : syntax.groups) {
     if (group.options.empty()) continue;
     out += "\n" + Wrap(group.title + ":", 0, 2) + "\n";
-    for (const OptionSpec& option : group.options) {
+    for (const OptionRow& option : group.options) {
       const std::string label = Label(option);
       std::string line = "  " + label;
       const size_t column = 2 + labelWidth + 2;
@@ -478,6 +478,6 @@ std::string HelpText(const CommandSpec& spec) {
   }
   const std::string help = "  -h, --help";
   out += help + std::string(std::max<size_t>(2 + labelWidth + 2, help.size() + 1) - help.size(), ' ') + "this help\n";
-  if (!spec.notes.empty()) out += "\n" + spec.notes;
+  if (!syntax.notes.empty()) out += "\n" + syntax.notes;
   return out;
 }

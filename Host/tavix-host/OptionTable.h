@@ -14,9 +14,9 @@
 //   --                               (everything after it is a positional argument)
 // Options and positional arguments may come in any order; every option may be given once.
 //
-// Adding an option: append an OptionSpec, made with one of the makers below, to the group it belongs
+// Adding an option: append an OptionRow, made with one of the makers below, to the group it belongs
 // to (DomeOptionGroup() in DomeOptions.cpp for what shapes a dome, or a command's own group), then
-// read it in the command from ParsedArgs by its long name. Adding a command: a CommandSpec (name,
+// read it in the command from ParsedArgs by its long name. Adding a command: a CommandSyntax (name,
 // synopsis, description, positionals, groups), a function that calls ParseCommandLine with it, and a
 // line in main.cpp's command table.
 #include <cmath>
@@ -35,7 +35,7 @@ enum class ValueKind {
   Size,     // WIDTHxHEIGHT in pixels, each side a whole number in [min, max]
 };
 
-struct OptionSpec {
+struct OptionRow {
   std::string name;       // the long name with its dashes: "--division"
   std::string alias;      // a short name ("-o"), or empty
   ValueKind kind = ValueKind::None;
@@ -53,29 +53,29 @@ struct OptionSpec {
   std::string exclusive;
   bool required = false;
 
-  OptionSpec Alias(std::string shortName) const;
-  OptionSpec Required() const;
-  OptionSpec Exclusive(std::string group) const;
-  OptionSpec NonZero() const;
-  OptionSpec Counts(std::vector<size_t> allowed) const;
-  OptionSpec Extensions(std::vector<std::string> allowed) const;
+  OptionRow Alias(std::string shortName) const;
+  OptionRow Required() const;
+  OptionRow Exclusive(std::string group) const;
+  OptionRow NonZero() const;
+  OptionRow Counts(std::vector<size_t> allowed) const;
+  OptionRow Extensions(std::vector<std::string> allowed) const;
 };
 
-OptionSpec FlagOption(std::string name, std::string help);
-OptionSpec IntOption(std::string name, std::string valueName, double min, double max, std::string help);
-OptionSpec DoubleOption(std::string name, std::string valueName, double min, double max, std::string help);
-OptionSpec DoublesOption(std::string name, std::string valueName, double min, double max, std::string help);
-OptionSpec ChoiceOption(std::string name, std::string valueName, std::vector<std::string> choices, std::string help);
-OptionSpec PathOption(std::string name, std::string valueName, std::string help);
-OptionSpec SizeOption(std::string name, int minSide, int maxSide, std::string help);
+OptionRow FlagOption(std::string name, std::string help);
+OptionRow IntOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionRow DoubleOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionRow DoublesOption(std::string name, std::string valueName, double min, double max, std::string help);
+OptionRow ChoiceOption(std::string name, std::string valueName, std::vector<std::string> choices, std::string help);
+OptionRow PathOption(std::string name, std::string valueName, std::string help);
+OptionRow SizeOption(std::string name, int minSide, int maxSide, std::string help);
 
 // The options a command's help lists under one heading.
 struct OptionGroup {
   std::string title;  // "dome options", "output"
-  std::vector<OptionSpec> options;
+  std::vector<OptionRow> options;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string name;         // as typed after tavix-host: "mesh", "scene add"
   std::string synopsis;     // what follows the name in the usage line: "[dome options] -o FILE"
   std::string description;  // paragraphs of the help, each line ending in '\n'
@@ -111,15 +111,15 @@ class ParsedArgs {
 
 enum class ParseOutcome { Run, Help, UsageError };
 
-// Reads args (the arguments after the command's name) against spec. Help when --help or -h is given
+// Reads args (the arguments after the command's name) against syntax. Help when --help or -h is given
 // anywhere; UsageError with one line in message (without the "tavix-host <command>:" prefix) for the
 // first fault; Run otherwise, with every required option and positional argument present.
-ParseOutcome ParseArgs(const CommandSpec& spec, const std::vector<std::string>& args, ParsedArgs* parsed,
+ParseOutcome ParseArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                        std::string* message);
 
 // The command's help: usage line, description, each group's options with their help lines, notes.
-std::string HelpText(const CommandSpec& spec);
+std::string HelpText(const CommandSyntax& syntax);
 
 // The values an option accepts, as its help and its faults state them: "0 to 8", "0 or more",
 // "any number but 0", "16x16 to 8192x8192", "a, b or c", "a .png file"; empty when any value goes.
-std::string RangeText(const OptionSpec& option);
+std::string RangeText(const OptionRow& option);

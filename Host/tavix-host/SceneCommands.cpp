@@ -19,8 +19,8 @@
 
 namespace {
 
-const CommandSpec& AddSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& AddSyntax() {
+  static const CommandSyntax syntax = {
       "scene add",
       "[dome options]",
       "Makes a dome through the module and adds it to the scene file SCENE (made when it does not\n"
@@ -28,22 +28,22 @@ const CommandSpec& AddSpec() {
       {"SCENE"},
       {DomeOptionGroup(), ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& ListSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& ListSyntax() {
+  static const CommandSyntax syntax = {
       "scene list",
       "[--module PATH]",
       "Lists each dome of SCENE: its name (from the object type's name mask), its points and triangles.\n",
       {"SCENE"},
       {ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& ExportSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& ExportSyntax() {
+  static const CommandSyntax syntax = {
       "scene export",
       "[shaping options] -o FILE.pov|FILE.png [--size WxH] [--frame] [--module PATH]",
       "Puts all domes of SCENE side by side, each shaped as asked, as a POV-Ray scene or rendered to\n"
@@ -61,11 +61,11 @@ const CommandSpec& ExportSpec() {
                     "faceted domes")}},
        ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& RemoveSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& RemoveSyntax() {
+  static const CommandSyntax syntax = {
       "scene remove",
       "[--module PATH]",
       "Takes one dome out of SCENE, by its name as scene list shows it (Tavix002) or by its number\n"
@@ -74,7 +74,7 @@ const CommandSpec& RemoveSpec() {
       {"SCENE", "NAME|NUMBER"},
       {ModuleOptionGroup()},
       ""};
-  return spec;
+  return syntax;
 }
 
 struct LoadedDome {
@@ -351,21 +351,21 @@ int Export(const std::string& path, const ExportArgs& args) {
 int SceneAddCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(AddSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(AddSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   return Add(parsed.Positionals()[0], DomeOptionsFrom(parsed));
 }
 
 int SceneListCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(ListSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(ListSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   return List(parsed.Positionals()[0], parsed.Text("--module"));
 }
 
 int SceneExportCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(ExportSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(ExportSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   ExportArgs exportArgs;
   PictureSizeFrom(parsed, &exportArgs.width, &exportArgs.height);
   exportArgs.module = parsed.Text("--module");
@@ -381,6 +381,6 @@ int SceneExportCommand(const std::vector<std::string>& args) {
 int SceneRemoveCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(RemoveSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(RemoveSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   return Remove(parsed.Positionals()[0], parsed.Positionals()[1], parsed.Text("--module"));
 }

@@ -23,8 +23,8 @@
 
 namespace {
 
-const CommandSpec& StrutsSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& StrutsSyntax() {
+  static const CommandSyntax syntax = {
       "struts",
       "[dome options] [shaping options] [--json]",
       "Makes a dome through the module, shapes it as asked and prints its cut list: the struts grouped\n"
@@ -37,11 +37,11 @@ const CommandSpec& StrutsSpec() {
        ModuleOptionGroup()},
       "Struts are one class when their lengths differ by at most 1e-9 of the radius; hubs are one class\n"
       "when their sockets agree within 1e-4 degrees.\n"};
-  return spec;
+  return syntax;
 }
 
-const CommandSpec& HubsSpec() {
-  static const CommandSpec spec = {
+const CommandSyntax& HubsSyntax() {
+  static const CommandSyntax syntax = {
       "hubs",
       "[dome options] [shaping options] --strut-diameter D [--clearance C] [--socket-depth L] [--wall W] -o DIR",
       "Makes a dome through the module, shapes it as asked and writes a 3-D printable hub for each hub\n"
@@ -68,7 +68,7 @@ const CommandSpec& HubsSpec() {
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20.\n"};
-  return spec;
+  return syntax;
 }
 
 // The shaped dome with its cut list and hub classes.
@@ -81,11 +81,11 @@ struct ShapedCutList {
 
 // Reads the command line and makes, shapes and lists the dome; false with *exitStatus when the
 // command ends here.
-bool MakeCutList(const CommandSpec& spec, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
+bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
   shapekit::ShapeOptions shape;
   std::string fault;
   if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
-    *exitStatus = UsageFailed(spec.name, fault);
+    *exitStatus = UsageFailed(syntax.name, fault);
     return false;
   }
   const DomeOptions options = DomeOptionsFrom(parsed);
@@ -95,7 +95,7 @@ bool MakeCutList(const CommandSpec& spec, const ParsedArgs& parsed, ShapedCutLis
   std::string line;
   if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
   if (!status.ok()) {
-    *exitStatus = CommandFailed(spec.name, status.message());
+    *exitStatus = CommandFailed(syntax.name, status.message());
     return false;
   }
   out->lines = {out->made.line, line};
@@ -174,9 +174,9 @@ HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std
 int StrutsCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(StrutsSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(StrutsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   ShapedCutList shaped;
-  if (!MakeCutList(StrutsSpec(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!MakeCutList(StrutsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
   if (parsed.Has("--json")) {
     std::printf("%s\n", shapekit::CutListJson(shaped.list, shaped.hubs).c_str());
   } else {
@@ -189,7 +189,7 @@ int StrutsCommand(const std::vector<std::string>& args) {
 int HubsCommand(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(HubsSpec(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(HubsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   shapekit::HubPrintOptions sizes;
   sizes.strutDiameter = *parsed.Number("--strut-diameter");
   if (const auto c = parsed.Number("--clearance")) sizes.clearance = *c;
@@ -205,7 +205,7 @@ int HubsCommand(const std::vector<std::string>& args) {
     return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");
 
   ShapedCutList shaped;
-  if (!MakeCutList(HubsSpec(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
   shapekit::HubPrintPlan plan;
   const std::string planFault =
       shapekit::PlanPrintableHubs(shaped.made.mesh, shaped.list, shaped.hubs, sizes, &plan);

@@ -59,8 +59,8 @@ TEST(DomeLimits, ARefusalNamesTheLimitPassed) {
 
 // The help of the dome options states the real ranges, the module's capacities among them.
 TEST(DomeLimits, TheDomeOptionsStateTheirRealRanges) {
-  const CommandSpec spec = {"mesh", "", "", {}, {DomeOptionGroup()}, ""};
-  std::string help = HelpText(spec);
+  const CommandSyntax syntax = {"mesh", "", "", {}, {DomeOptionGroup()}, ""};
+  std::string help = HelpText(syntax);
   // Unwrapped, so that a phrase is found across a line break.
   for (size_t at; (at = help.find("\n ")) != std::string::npos;) help.replace(at, 2, "\n");
   for (size_t at; (at = help.find("  ")) != std::string::npos;) help.replace(at, 2, " ");

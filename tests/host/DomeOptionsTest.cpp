@@ -11,10 +11,10 @@ using hosttest::Bits;
 
 // The dome options as a command that takes them (and --module) reads them.
 HostStatus ParseDomeOptions(const std::vector<std::string>& args, DomeOptions* options) {
-  static const CommandSpec spec = {"test", "", "", {}, {DomeOptionGroup(), ModuleOptionGroup()}, ""};
+  static const CommandSyntax syntax = {"test", "", "", {}, {DomeOptionGroup(), ModuleOptionGroup()}, ""};
   ParsedArgs parsed;
   std::string message;
-  const ParseOutcome outcome = ParseArgs(spec, args, &parsed, &message);
+  const ParseOutcome outcome = ParseArgs(syntax, args, &parsed, &message);
   *options = DomeOptionsFrom(parsed);
   return outcome == ParseOutcome::Run ? HostStatus::Ok() : HostStatus::Fail(message);
 }

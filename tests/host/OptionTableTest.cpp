@@ -7,8 +7,8 @@
 
 namespace {
 
-const CommandSpec& Spec() {
-  static const CommandSpec spec = {
+const CommandSyntax& Syntax() {
+  static const CommandSyntax syntax = {
       "try",
       "[options] -o FILE.png",
       "A command for the tests.\n",
@@ -23,7 +23,7 @@ const CommandSpec& Spec() {
         {PathOption("--output", "FILE.png", "the picture").Alias("-o").Extensions({".png"}).Required(),
          SizeOption("--size", 16, 8192, "the picture's size")}}},
       ""};
-  return spec;
+  return syntax;
 }
 
 struct Outcome {
@@ -34,7 +34,7 @@ struct Outcome {
 
 Outcome Parse(const std::vector<std::string>& args) {
   Outcome o;
-  o.outcome = ParseArgs(Spec(), args, &o.parsed, &o.message);
+  o.outcome = ParseArgs(Syntax(), args, &o.parsed, &o.message);
   return o;
 }
 
@@ -165,7 +165,7 @@ TEST(OptionTable, EachFaultHasOneWording) {
 
 TEST(OptionTable, RangeTextStatesWhatIsAccepted) {
   const struct {
-    OptionSpec option;
+    OptionRow option;
     const char* range;
   } cases[] = {
       {IntOption("--n", "N", 0, 8, ""), "0 to 8"},
@@ -189,7 +189,7 @@ TEST(OptionTable, RangeTextStatesWhatIsAccepted) {
 }
 
 TEST(OptionTable, HelpComesFromTheTable) {
-  const std::string help = HelpText(Spec());
+  const std::string help = HelpText(Syntax());
   EXPECT_EQ(help.rfind("usage: tavix-host try SCENE NAME [options] -o FILE.png\n\nA command for the tests.\n", 0), 0u)
       << help;
   // Each option with its placeholder, and its help line with the accepted values.
@@ -200,7 +200,7 @@ TEST(OptionTable, HelpComesFromTheTable) {
     EXPECT_NE(help.find(line), std::string::npos) << "[" << line << "] not in:\n" << help;
   }
   // Long help lines wrap under their column.
-  const CommandSpec wide = {"wide", "", "", {}, {{"g", {FlagOption("--f", std::string(30, 'a') + " " +
+  const CommandSyntax wide = {"wide", "", "", {}, {{"g", {FlagOption("--f", std::string(30, 'a') + " " +
                                                                              std::string(30, 'b') + " " +
                                                                              std::string(30, 'c'))}}},
                             ""};
