@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Host/tavix-host/DomeOptions.h"
+#include "Host/tavix-host/OptionTable.h"
 #include "PluginSDK/tavixnew/geometry/BaseSolids.h"
 #include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr double kRandomDome = 99.0;
 // A division of 32 or more is refused by the module before it counts triangles.
 constexpr double kDivisionCeiling = 32.0;
-
-std::string Number(double v) {
-  char text[40];
-  if (v == std::floor(v) && std::fabs(v) < 1e18) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
-  }
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
 
 // The solid the module picks for a stored value: 0 to 5 by truncation, anything else the octahedron.
 int SolidOf(double platonic) {
@@ -83,9 +71,9 @@ std::string DivisionLimitsText() {
 std::string DomeRefusalReason(double platonic, double division, double points, double rand) {
   if (platonic == kRandomDome) {
     if (std::isnan(points)) return "the random dome's number of points is not a number";
-    if (!(points >= 1.0)) return "a random dome of " + Number(points) + " points has nothing to build (it needs 1 or more)";
+    if (!(points >= 1.0)) return "a random dome of " + FormatNumber(points) + " points has nothing to build (it needs 1 or more)";
     if (!(points < double(kMaxRandomPoints) + 1.0))
-      return "a random dome of " + Number(points) + " points is more than the module builds (at most " +
+      return "a random dome of " + FormatNumber(points) + " points is more than the module builds (at most " +
              std::to_string(kMaxRandomPoints) + ")";
     if (std::isnan(rand)) return "the random dome's rand is not a number";
     return std::string();
@@ -98,7 +86,7 @@ std::string DomeRefusalReason(double platonic, double division, double points, d
   const double triangles =
       division >= kDivisionCeiling ? HUGE_VAL : GeodesicTriangles(solid, division <= -1.0 ? -1 : int(division));
   if (triangles > double(kMaxMeshTriangles))
-    return name + " at division " + Number(division) + " would make " +
-           (triangles < 1e18 ? Number(triangles) : std::string("more than 10^18")) + " triangles" + limit;
+    return name + " at division " + FormatNumber(division) + " would make " +
+           (triangles < 1e18 ? FormatNumber(triangles) : std::string("more than 10^18")) + " triangles" + limit;
   return std::string();
 }

@@ -29,19 +29,6 @@ std::string OrList(const std::vector<std::string>& items) {
   return out;
 }
 
-// The shortest text that reads back as v; whole numbers without a fraction or exponent.
-std::string FormatNumber(double v) {
-  char text[40];
-  if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
-  }
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
 
 // A finite number, the whole text and nothing else; no leading space.
 bool ParseFinite(const std::string& text, double* value) {
@@ -109,6 +96,19 @@ std::string Wrap(const std::string& text, size_t column, size_t indent) {
 }
 
 }  // namespace
+
+std::string FormatNumber(double v) {
+  char text[40];
+  if (v == std::floor(v) && std::fabs(v) < 1e18) {
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
 
 OptionRow OptionRow::Alias(std::string shortName) const {
   OptionRow copy = *this;

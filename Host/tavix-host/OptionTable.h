@@ -120,6 +120,10 @@ ParseOutcome ParseArgs(const CommandSyntax& syntax, const std::vector<std::strin
 // The command's help: usage line, description, each group's options with their help lines, notes.
 std::string HelpText(const CommandSyntax& syntax);
 
+// The shortest text that reads back as v, for help and messages: a whole number below 10^18 without
+// a fraction or exponent.
+std::string FormatNumber(double v);
+
 // The values an option accepts, as its help and its faults state them: "0 to 8", "0 or more",
 // "any number but 0", "16x16 to 8192x8192", "a, b or c", "a .png file"; empty when any value goes.
 std::string RangeText(const OptionRow& option);
