@@ -19,6 +19,7 @@
 #include "Host/HostKit/MeshCollector.h"
 #include "Host/HostKit/ObjectServicesRecorder.h"
 #include "Host/HostKit/PluginHost.h"
+#include "bench/Median.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "PluginSDK/tavixnew/geometry/Relaxation.h"
@@ -26,18 +27,6 @@
 #include "tests/geometry/ReferenceRelax.h"
 
 namespace {
-
-double MedianMilliseconds(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto stop = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 DomeParameters RandDome(int32_t points) { return DomeParameters{double(points), 2, 99, 1, 1, 1, 0}; }
 

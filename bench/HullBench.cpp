@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/Median.h"
 #include "PluginSDK/tavixnew/geometry/ConvexHull.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "PluginSDK/tavixnew/geometry/Relaxation.h"
@@ -19,18 +20,6 @@
 namespace {
 
 using Corners = std::vector<int32_t>;
-
-double MedianMilliseconds(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto stop = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // The points of the rand 0 random dome of n points that geometry_bench times, {n, 2, 99, 1, 1, 1, 0}.
 std::vector<Vector3D> RelaxedPoints(int32_t n) {
