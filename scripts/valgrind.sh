@@ -45,6 +45,9 @@ check mesh-refused --refused $bin/tavix-host mesh --solid icosahedron --division
 # random dome with its hub classes.
 check mesh-closed-cut $bin/tavix-host mesh --solid icosahedron --division 3 --scale 1,1,-1 --cut 0.625 --closed -o "$out/closed.stl"
 check struts $bin/tavix-host struts --random --points 60 --cut 0.5 --radius 2 --json
+# Its threads, each running openscad (which memcheck does not follow) when it is installed.
+check hubs $bin/tavix-host hubs --solid icosahedron --division 1 --cut 0.5 --radius 2000 --strut-diameter 20 \
+  --facets 8 -o "$out/hubs"
 check record $bin/tavix-host record --solid octahedron --division 3 --scale 2 -o "$out/octahedron.rec"
 # A scene round trip: three domes added, listed, exported.
 check scene-add-1 $bin/tavix-host scene add "$out/domes.tavixscene" --solid cube --division 3
