@@ -71,7 +71,8 @@ std::string DivisionLimitsText() {
 std::string DomeRefusalReason(double platonic, double division, double points, double rand) {
   if (platonic == kRandomDome) {
     if (std::isnan(points)) return "the random dome's number of points is not a number";
-    if (!(points >= 1.0)) return "a random dome of " + FormatNumber(points) + " points has nothing to build (it needs 1 or more)";
+    if (!(points >= 1.0))
+      return "a random dome of " + FormatNumber(points) + " points has nothing to build (it needs 1 or more)";
     if (!(points < double(kMaxRandomPoints) + 1.0))
       return "a random dome of " + FormatNumber(points) + " points is more than the module builds (at most " +
              std::to_string(kMaxRandomPoints) + ")";

@@ -88,7 +88,7 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
 int RunCommand(const std::vector<std::string>& argv, std::string* output,
                const std::function<void(const char* data, size_t size)>& onOutput) {
   output->clear();
-  if (argv.empty()) return -1;
+  if (argv.empty() || StopRequested()) return -1;
   // Everything the child needs is made before the fork: after it, only system calls.
   const std::string program = argv[0].find('/') == std::string::npos ? FindProgram(argv[0]) : argv[0];
   if (program.empty()) return -1;
@@ -106,10 +106,6 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output,
     return -1;
   }
   const pid_t parent = getpid();
-  if (StopRequested()) {
-    for (const int fd : {fds[0], fds[1], failed[0], failed[1]}) close(fd);
-    return -1;
-  }
   const pid_t pid = fork();
   if (pid < 0) {
     for (const int fd : {fds[0], fds[1], failed[0], failed[1]}) close(fd);

@@ -88,7 +88,8 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
   // along the view), then turned to point up the picture and 30 degrees towards the camera (which
   // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
-  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z) << "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
+  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z)
+      << "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
 
   // The legend: a swatch and "label  length x count" per class, from the top of the cell down.
   const double x = cell / 2 + 0.3 * line, top = cell / 2 - line;

@@ -382,7 +382,8 @@ HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPa
   if (exit != 0 || !FileExists(temp)) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);
-    if (exit == -1) return HostStatus::Fail("cannot render '" + pngPath + "': povray could not be started or was stopped");
+    if (exit == -1)
+      return HostStatus::Fail("cannot render '" + pngPath + "': povray could not be started or was stopped");
     const std::string shown = sceneName.empty() ? scenePath : sceneName;
     return HostStatus::Fail("povray could not render '" + shown + "': " +
                             ReplaceAll(PovrayErrorText(output.Text()), scenePath, shown));

@@ -130,7 +130,8 @@ HostStatus MakeStl(const std::string& scadPath, const std::string& stlPath) {
   if (exit != 0 || !std::filesystem::exists(temp)) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);
-    if (exit == -1) return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started or was stopped");
+    if (exit == -1)
+      return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started or was stopped");
     return HostStatus::Fail("openscad could not make '" + stlPath + "': " + EscapedText(LastLine(output)));
   }
   status = InstallReplacement(target, temp);
