@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Host/HostKit/MeshCollector.h"
-#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 
 namespace {

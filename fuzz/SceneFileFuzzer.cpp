@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/dome/SceneFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 # rendered by POV-Ray.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh main
 cmake --preset linux-i686-release >/dev/null
 cmake --build --preset linux-i686-release --target tavix-host Tavix
 host=build/linux-i686-release/bin/tavix-host

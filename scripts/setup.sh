@@ -3,20 +3,30 @@
 # Idempotent: a second run with everything present makes no package call and takes well under a second.
 set -euo pipefail
 
-# Each line is what one part of the build or the tests uses; nothing else is installed.
-packages=(
+# `setup.sh main` installs what the main job needs (the Linux release build, POV-Ray); plain
+# `setup.sh` installs everything the builds and tests need. Each line is what one part of the build
+# or the tests uses; nothing else is installed.
+main_packages=(
   cmake ninja-build                      # every preset (Ninja)
-  g++ g++-multilib                       # linux-i686 and linux-i686-asan (lib32asan, lib32ubsan)
-  g++-mingw-w64-i686 binutils-mingw-w64-i686   # win32 build and windres
+  g++ g++-multilib                       # linux-i686 presets
+  binutils-mingw-w64-i686                # windres: the Linux module embeds the compiled resources
+  povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
+  libglpk-dev:i386                       # the stock plan's integer program (Linux builds are i686)
+)
+test_packages=(
+  g++-mingw-w64-i686                     # win32 build
   wine wine32:i386                       # runs the win32 tests and tavix-host.exe
   xvfb                                   # a virtual display for the real dialog under wine
   libgtest-dev                           # GoogleTest sources, built per preset
   clang-14 libclang-rt-14-dev            # the fuzz preset's compiler and its -m32 libFuzzer runtime
   valgrind libc6-dbg:i386                # memcheck of the 32-bit Linux builds needs i386 debug symbols
-  povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
   openscad                               # makes printable hubs' STL from their .scad models
   admesh python3-numpy python3-scipy     # independent mesh checks in the host tests
+  librsvg2-bin poppler-utils             # the plan's SVG pages into one PDF, and read back
+  chromium                               # the dome's page, tested in a real browser
 )
+packages=("${main_packages[@]}")
+if [ "${1:-}" != main ]; then packages+=("${test_packages[@]}"); fi
 
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Host/tavix-host/CommandSupport.h"
-#include "Host/tavix-host/Commands.h"
-#include "Host/tavix-host/ObjectNames.h"
+#include "Host/tavix-host/commands/CommandSupport.h"
+#include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/dome/ObjectNames.h"
 
 namespace {
 

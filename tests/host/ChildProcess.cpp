@@ -1,7 +1,7 @@
 #include "tests/host/ChildProcess.h"
 
 #include "Host/HostKit/ModuleLoader.h"
-#include "Host/tavix-host/ExternalProgram.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "Host/tavix-host/DomeLimits.h"
-#include "Host/tavix-host/DomeOptions.h"
+#include "Host/tavix-host/options/DomeLimits.h"
+#include "Host/tavix-host/options/DomeOptions.h"
 #include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 

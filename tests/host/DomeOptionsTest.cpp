@@ -1,7 +1,7 @@
 // The dome options of tavix-host's command line, and the record they patch.
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/DomeOptions.h"
+#include "Host/tavix-host/options/DomeOptions.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "tests/host/HostTestSupport.h"
 

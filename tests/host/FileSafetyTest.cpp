@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/ByteSink.h"
-#include "Host/tavix-host/DomeOptions.h"
-#include "Host/tavix-host/FileOps.h"
-#include "Host/tavix-host/MeshWriters.h"
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/system/ByteSink.h"
+#include "Host/tavix-host/options/DomeOptions.h"
+#include "Host/tavix-host/system/FileOps.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/tavix-host/dome/SceneFile.h"
 #include "tests/host/FileTestSupport.h"
 #include "tests/host/HostTestSupport.h"
 

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/ExternalProgram.h"
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "Host/tavix-host/dome/SceneFile.h"
 #include "tests/host/ChildProcess.h"
 #include "tests/host/FileTestSupport.h"
 #include "tests/host/HostTestSupport.h"

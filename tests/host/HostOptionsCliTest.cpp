@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/MeshWriters.h"
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/tavix-host/dome/SceneFile.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 #include "tests/host/ChildProcess.h"
 #include "tests/host/HostTestSupport.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "Host/tavix-host/FileOps.h"
+#include "Host/tavix-host/system/FileOps.h"
 #include "Host/HostKit/MeshCollector.h"
 
 namespace hosttest {

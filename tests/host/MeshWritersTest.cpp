@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/ExternalProgram.h"
-#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/ToolScripts.h"
 

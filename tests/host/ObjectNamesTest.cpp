@@ -1,7 +1,7 @@
 // Object names from the module's name mask: used as a printf pattern only when it is safe to.
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/ObjectNames.h"
+#include "Host/tavix-host/dome/ObjectNames.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "Host/tavix-host/OptionTable.h"
+#include "Host/tavix-host/options/OptionTable.h"
 
 namespace {
 

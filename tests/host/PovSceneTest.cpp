@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/ExternalProgram.h"
-#include "Host/tavix-host/MeshWriters.h"
-#include "Host/tavix-host/PovScene.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/tavix-host/writers/PovScene.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/ToolScripts.h"
 

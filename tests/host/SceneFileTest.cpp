@@ -3,8 +3,8 @@
 // previous file as it was.
 #include <gtest/gtest.h>
 
-#include "Host/tavix-host/Crc32.h"
-#include "Host/tavix-host/SceneFile.h"
+#include "Host/tavix-host/system/Crc32.h"
+#include "Host/tavix-host/dome/SceneFile.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {

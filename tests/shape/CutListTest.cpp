@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/ShapeKit/Shaping.h"
-#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/shape/ShapeScripts.h"
 #include "tests/shape/ShapeTestSupport.h"

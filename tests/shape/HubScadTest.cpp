@@ -1,7 +1,7 @@
 // Printable hubs of the 2V hemisphere: the plan's sizes, hubs.csv, the socket axes in each .scad
 // against numpy's strut directions from the written mesh, and openscad's STL of each hub checked by
 // admesh and for open bores.
-#include "Host/tavix-host/HubScad.h"
+#include "Host/tavix-host/writers/HubScad.h"
 
 #include <cmath>
 #include <sstream>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/ShapeKit/Shaping.h"
-#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/shape/ShapeTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Host/HostKit/MeshCollector.h"
-#include "Host/tavix-host/ExternalProgram.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
 #include "PluginSDK/tavixnew/geometry/BaseSolids.h"
 #include "PluginSDK/tavixnew/geometry/DomeMesh.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"

@@ -11,7 +11,7 @@
 
 #include "Host/ShapeKit/MeshEdges.h"
 #include "Host/ShapeKit/VertexUp.h"
-#include "Host/tavix-host/MeshWriters.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/shape/ShapeTestSupport.h"
 

@@ -1,0 +1,107 @@
+#include "Host/ShapeKit/Units.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace shapekit {
+
+namespace {
+
+bool Imperial(Unit unit) { return unit == Unit::Inch || unit == Unit::Foot; }
+
+// The measuring step in the unit itself: 0.5 mm, or 1/16 in (a foot is measured in inches).
+double Step(Unit unit, int finer) {
+  double step = 0;
+  switch (unit) {
+    case Unit::Millimetre: step = 0.5; break;
+    case Unit::Centimetre: step = 0.05; break;
+    case Unit::Metre: step = 0.0005; break;
+    case Unit::Inch: step = 1.0 / 16; break;
+    case Unit::Foot: step = 1.0 / (16 * 12); break;
+  }
+  return std::ldexp(step, -finer);
+}
+
+// Decimals that show every multiple of the metric step: 0.5 mm needs 1, each halving one more.
+int Decimals(Unit unit, int finer) {
+  const int base = unit == Unit::Millimetre ? 1 : unit == Unit::Centimetre ? 2 : 4;
+  return base + finer;
+}
+
+// Whole inches and a fraction in lowest terms of 1/(16 * 2^finer): "7 5/16", "7", "5/16".
+std::string Inches(double inches, int finer) {
+  const long long denominator = 16LL << finer;
+  long long steps = std::llround(inches * double(denominator));
+  long long whole = steps / denominator;
+  long long numerator = steps % denominator;
+  long long d = denominator;
+  while (numerator != 0 && numerator % 2 == 0) {
+    numerator /= 2;
+    d /= 2;
+  }
+  std::string out;
+  if (whole != 0 || numerator == 0) out = std::to_string(whole);
+  if (numerator != 0) out += (out.empty() ? "" : " ") + std::to_string(numerator) + "/" + std::to_string(d);
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UnitNames() {
+  static const std::vector<std::string> names = {"mm", "cm", "m", "in", "ft"};
+  return names;
+}
+
+const std::string& UnitName(Unit unit) { return UnitNames()[static_cast<size_t>(unit)]; }
+
+double MillimetresPer(Unit unit) {
+  switch (unit) {
+    case Unit::Millimetre: return 1;
+    case Unit::Centimetre: return 10;
+    case Unit::Metre: return 1000;
+    case Unit::Inch: return 25.4;
+    case Unit::Foot: return 304.8;
+  }
+  return 1;
+}
+
+double RoundForBuilder(double value, Unit unit, int finer) {
+  const double step = Step(unit, finer);
+  return std::round(value / step) * step;
+}
+
+std::string FormatLength(double value, Unit unit, int finer) {
+  const double rounded = RoundForBuilder(value, unit, finer);
+  const std::string sign = rounded < 0 ? "-" : "";
+  const double size = std::fabs(rounded);
+  if (!Imperial(unit)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", Decimals(unit, finer), size);
+    // Trailing zeros of the fraction say nothing a builder measures: 1234.0 mm reads 1234 mm.
+    std::string number = text;
+    if (number.find('.') != std::string::npos) {
+      while (number.back() == '0') number.pop_back();
+      if (number.back() == '.') number.pop_back();
+    }
+    return sign + number + " " + UnitName(unit);
+  }
+  if (unit == Unit::Inch) return sign + Inches(size, finer) + " in";
+  const long long sixteenths = std::llround(size * 12 * double(16LL << finer));
+  const long long perFoot = 12 * (16LL << finer);
+  const long long feet = sixteenths / perFoot;
+  const double inches = double(sixteenths % perFoot) / double(16LL << finer);
+  return sign + std::to_string(feet) + "' " + Inches(inches, finer) + "\"";
+}
+
+int FinerToTellApart(const std::vector<double>& lengths, Unit unit, int maxFiner) {
+  for (int finer = 0; finer < maxFiner; ++finer) {
+    std::set<double> distinct(lengths.begin(), lengths.end());
+    std::set<std::string> shown;
+    for (double v : distinct) shown.insert(FormatLength(v, unit, finer));
+    if (shown.size() == distinct.size()) return finer;
+  }
+  return maxFiner;
+}
+
+}  // namespace shapekit

@@ -1,0 +1,150 @@
+#include "Host/tavix-host/commands/CommandSupport.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+
+#include "Host/tavix-host/system/FileOps.h"
+
+const char kExitStatusHelp[] =
+    "exit status: 0 success; 1 the command failed (one line on stderr names the problem, and an\n"
+    "output file is as it was before); 2 the command line is wrong (one line on stderr; nothing was\n"
+    "read or written).\n";
+
+namespace {
+
+int Report(const std::string& command, const std::string& message, int status) {
+  if (command.empty()) std::fprintf(stderr, "tavix-host: %s\n", message.c_str());
+  else std::fprintf(stderr, "tavix-host %s: %s\n", command.c_str(), message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int CommandFailed(const std::string& command, const std::string& message) {
+  return Report(command, message, kExitFailure);
+}
+
+int UsageFailed(const std::string& command, const std::string& message) { return Report(command, message, kExitUsage); }
+
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
+                      int* exitStatus) {
+  std::string message;
+  switch (ParseArgs(syntax, args, parsed, &message)) {
+    case ParseOutcome::Run: return true;
+    case ParseOutcome::Help:
+      std::fputs(HelpText(syntax).c_str(), stdout);
+      *exitStatus = kExitSuccess;
+      return false;
+    case ParseOutcome::UsageError: break;
+  }
+  *exitStatus = UsageFailed(syntax.name, message);
+  return false;
+}
+
+OptionRow PictureSizeOption(const std::string& defaultSize) {
+  return SizeOption("--size", kMinPictureSide, kMaxPictureSide,
+                    "the picture's size in pixels: {range} (default " + defaultSize + ")");
+}
+
+void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height) {
+  if (const OptionValue* size = parsed.Find("--size")) {
+    *width = size->width;
+    *height = size->height;
+  }
+}
+
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+HostStatus CheckOutputWritable(const std::string& path) {
+  // The writers replace path by renaming a file made beside it: try that folder now, under the
+  // name a temporary of path would have.
+  ReplaceTarget target;
+  const HostStatus replaceable = PrepareReplace(path, &target);
+  if (!replaceable.ok()) return replaceable;
+  const std::string probe = TemporaryName(target);
+  FileOps& ops = FileOps::System();
+  int handle = -1;
+  const HostStatus created = ops.CreateNew(probe, &handle);
+  if (!created.ok()) return HostStatus::Fail("cannot write '" + path + "': " + created.message());
+  (void)ops.Close(handle);
+  (void)ops.Remove(probe);
+  return HostStatus::Ok();
+}
+
+namespace {
+
+// Writes a scene with write into a temporary file and renders it to pngPath; the temporary file is
+// removed whatever happens (a signal that stops the host included).
+HostStatus RenderScene(const std::function<HostStatus(const std::string& scene)>& write, int width, int height,
+                       const std::string& pngPath) {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = ".";
+  // Named as a temporary of one file in the temporary folder, so that the scenes of hosts killed
+  // mid-render are removed by the next render.
+  ReplaceTarget target;
+  HostStatus status = PrepareReplace((folder / "tavix-host-scene.pov").string(), &target);
+  if (!status.ok()) return status;
+  const std::string scene = TemporaryName(target, ".pov");
+  const int slot = RemoveOnSignal(scene);
+  status = write(scene);
+  if (status.ok()) status = RenderPovScene(scene, pngPath, width, height, "the scene of " + pngPath);
+  (void)FileOps::System().Remove(scene);
+  ReleaseOnSignal(slot);
+  return status;
+}
+
+}  // namespace
+
+HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovSceneSettings& settings,
+                       const std::string& pngPath, PovSceneReport* report) {
+  return RenderScene([&](const std::string& scene) { return WritePovScene(scene, count, settings, source, report); },
+                     settings.width, settings.height, pngPath);
+}
+
+HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame, const FramePovSettings& settings) {
+  return WriteFileAtomically(path, [&](ByteSink& out) {
+    SinkStream stream(out);
+    const HostStatus made = WriteFramePov(frame, settings, stream);
+    if (!made.ok() && !out.failed()) return HostStatus::Fail("cannot write '" + path + "': " + made.message());
+    return HostStatus::Ok();  // a failed write is reported by the file itself
+  });
+}
+
+HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath) {
+  return RenderScene([&](const std::string& scene) { return WriteFrameScene(scene, frame, settings); },
+                     settings.width, settings.height, pngPath);
+}
+
+std::string NoLegendFontNote() {
+  return std::string("note: the frame is drawn without its legend: no TrueType font was found for its text "
+                     "(install the package ") +
+         kLabelFontPackage + "; tavix-host struts lists the classes)";
+}
+
+HostStatus RenderDomes(const std::vector<PovDome>& domes, const PovSceneSettings& settings, const std::string& pngPath,
+                       PovSceneReport* report) {
+  return RenderDomes(
+      domes.size(),
+      [&](size_t i, PovDome* dome) {
+        *dome = domes[i];
+        return HostStatus::Ok();
+      },
+      settings, pngPath, report);
+}
+
+std::string LabelsOmittedNote(const PovSceneSettings& settings) {
+  return "note: labels left out: at " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+         " their letters would be under " + std::to_string(static_cast<int>(kMinLabelPixels)) +
+         " pixels high (give a larger --size)";
+}

@@ -1,0 +1,318 @@
+// tavix-host mesh, render and gallery: domes made through the module, shaped as asked, written as
+// meshes or pictures.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/Frame.h"
+#include "Host/tavix-host/commands/CommandSupport.h"
+#include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/system/FileOps.h"
+#include "Host/tavix-host/dome/HostSession.h"
+#include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
+
+namespace {
+
+OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
+  OptionGroup group = {"output", {output.Alias("-o").Required()}};
+  if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
+  return group;
+}
+
+std::string FormatList() {
+  std::string text;
+  for (const MeshFormatInfo& info : MeshFormats()) text += "  " + std::string(info.extension) + "  " + info.help + "\n";
+  return text;
+}
+
+OptionRow FrameOption() {
+  return FlagOption("--frame",
+                    "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
+                    "faceted dome");
+}
+
+const CommandSyntax& MeshSyntax() {
+  static const CommandSyntax syntax = {
+      "mesh",
+      "[dome options] [shaping options] -o FILE",
+      "Makes a dome through the module and writes its mesh; the extension of FILE chooses the format:\n" +
+          FormatList() +
+          "Points keep the module's numbering and triangles its order unless a shaping option is given.\n"
+          "Prints the solid, division, points, triangles and the time the module took, and the shaped\n"
+          "dome's points and triangles when it was shaped. A shaped dome faces outward in every format;\n"
+          "with --closed it is a closed solid.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
+       ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& RenderSyntax() {
+  static const CommandSyntax syntax = {
+      "render",
+      "[dome options] [shaping options] -o FILE.png [--size WxH] [--frame]",
+      "Makes a dome through the module, shapes it as asked and renders it with povray (camera, lights,\n"
+      "faceted material, the dome's mesh2 and the module's print output) to a PNG; with --frame, its\n"
+      "frame instead: struts as rods in one colour per strut class, hubs as balls, and a legend of\n"
+      "each class's label, length and count.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "640x480"),
+       {"picture", {FrameOption()}},
+       ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& GallerySyntax() {
+  static const CommandSyntax syntax = {
+      "gallery",
+      "-o FILE.png [--size WxH] [--module PATH]",
+      "Renders one labelled picture of every base solid at divisions 0 to 4 (a row per solid), a row\n"
+      "of random domes and a row of cut domes, each made through the module.\n",
+      {},
+      {OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "800x1520"),
+       ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& RecordSyntax() {
+  static const CommandSyntax syntax = {
+      "record",
+      "[dome options] -o FILE",
+      "Makes a dome through the module and writes the 57-byte record the module saves for it: the\n"
+      "file that --record reads back. A dome the module builds no mesh for is refused.\n",
+      {},
+      {DomeOptionGroup(), OutputGroup(PathOption("--output", "FILE", "the record file"), false, ""),
+       ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+struct DomeCommandArgs {
+  DomeOptions options;
+  shapekit::ShapeOptions shape;
+  bool shaped = false;  // a shaping option was given
+  bool frame = false;
+  std::string output;
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+};
+
+// The command line read against the command's table; false with *exitStatus set when the command
+// is not to run (its help, or a usage fault).
+bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, DomeCommandArgs* parsed,
+              int* exitStatus) {
+  ParsedArgs given;
+  if (!ParseCommandLine(syntax, args, &given, exitStatus)) return false;
+  parsed->options = DomeOptionsFrom(given);
+  std::string fault;
+  if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
+    *exitStatus = UsageFailed(syntax.name, fault);
+    return false;
+  }
+  parsed->shaped = AnyShapeOption(given);
+  parsed->frame = given.Has("--frame");
+  parsed->output = *given.Text("--output");
+  PictureSizeFrom(given, &parsed->width, &parsed->height);
+  return true;
+}
+
+std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2f ms", milliseconds);
+  return DescribeDome(values) + ": " + std::to_string(mesh.points.size()) + " points, " +
+         std::to_string(mesh.triangles.size()) + " triangles, " + time;
+}
+
+}  // namespace
+
+HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
+  std::unique_ptr<ModuleDome> dome;
+  HostStatus status = session.MakeDome(options, &dome);
+  if (!status.ok()) return status;
+  std::vector<uint8_t> record;
+  status = dome->Save(&record);
+  if (!status.ok()) return status;
+  double milliseconds = 0;
+  status = dome->Build(&made->mesh, &milliseconds);
+  if (!status.ok()) return status;
+  // The module keeps its corner order under any scale; the files face outward.
+  const DomeValues values = DomeValuesOf(record);
+  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
+  made->printOutput = dome->PrintPOV();
+  made->line = MeshLine(values, made->mesh, milliseconds);
+  made->record = std::move(record);
+  return HostStatus::Ok();
+}
+
+std::string DescribeShaping(const shapekit::ShapeOptions& options) {
+  std::string text = shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
+  if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
+  if (options.closed) text += ", closed";
+  if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
+  return text;
+}
+
+HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
+                         shapekit::ShapedDome* info) {
+  shapekit::ShapedDome shaped;
+  const std::string error = shapekit::ShapeDome(made->mesh, options, &shaped);
+  if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
+  *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
+          std::to_string(shaped.mesh.triangles.size()) + " triangles";
+  made->mesh = std::move(shaped.mesh);
+  if (info) {
+    *info = std::move(shaped);
+    info->mesh = CollectedMesh{};
+  }
+  return HostStatus::Ok();
+}
+
+namespace {
+
+// Makes the dome and shapes it when a shaping option was given (or always, for a frame); the lines
+// to print go into lines.
+HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
+                      std::vector<std::string>* lines) {
+  HostStatus status = MakeAndBuild(session, parsed.options, made);
+  if (!status.ok()) return status;
+  lines->push_back(made->line);
+  if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();
+  std::string line;
+  status = ShapeMadeDome(parsed.shape, made, &line);
+  if (status.ok() && parsed.shaped) lines->push_back(line);
+  return status;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+int MeshCommand(const std::vector<std::string>& args) {
+  DomeCommandArgs parsed;
+  int exitStatus = 0;
+  if (!ReadArgs(MeshSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
+  if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
+  if (!status.ok()) return CommandFailed("mesh", status.message());
+
+  std::unique_ptr<HostSession> session;
+  status = HostSession::Open(parsed.options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("mesh", status.message());
+  MadeDome made;
+  std::vector<std::string> lines;
+  status = MakeShaped(*session, parsed, false, &made, &lines);
+  if (!status.ok()) return CommandFailed("mesh", status.message());
+  status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
+  if (!status.ok()) return CommandFailed("mesh", status.message());
+  PrintLines(lines);
+  return 0;
+}
+
+int RenderCommand(const std::vector<std::string>& args) {
+  DomeCommandArgs parsed;
+  int exitStatus = 0;
+  if (!ReadArgs(RenderSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
+  if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
+  if (!status.ok()) return CommandFailed("render", status.message());
+
+  std::unique_ptr<HostSession> session;
+  status = HostSession::Open(parsed.options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("render", status.message());
+  FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
+  if (parsed.frame) {
+    frameSettings.fontPath = FindLabelFont();
+  }
+  MadeDome made;
+  std::vector<std::string> lines;
+  status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
+  if (!status.ok()) return CommandFailed("render", status.message());
+  if (parsed.frame) {
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
+    status = RenderFrame(shapekit::BuildFrame(made.mesh, list), frameSettings, parsed.output);
+  } else {
+    PovSceneSettings settings;
+    settings.width = parsed.width;
+    settings.height = parsed.height;
+    status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
+  }
+  if (!status.ok()) return CommandFailed("render", status.message());
+  if (parsed.frame && frameSettings.fontPath.empty())
+    std::fprintf(stderr, "tavix-host render: %s\n", NoLegendFontNote().c_str());
+  PrintLines(lines);
+  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
+  return 0;
+}
+
+int GalleryCommand(const std::vector<std::string>& args) {
+  DomeCommandArgs parsed;
+  parsed.width = 800;
+  parsed.height = 1520;
+  int exitStatus = 0;
+  if (!ReadArgs(GallerySyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  HostStatus status = CheckOutputWritable(parsed.output);
+  if (!status.ok()) return CommandFailed("gallery", status.message());
+
+  PovSceneSettings settings;
+  settings.width = parsed.width;
+  settings.height = parsed.height;
+  settings.columns = kGalleryColumns;
+  settings.fontPath = FindLabelFont();
+  if (settings.fontPath.empty())
+    return CommandFailed("gallery", std::string("the labels need a TrueType font and none was found (install the package ") +
+                                        kLabelFontPackage + ")");
+
+  std::unique_ptr<HostSession> session;
+  status = HostSession::Open(parsed.options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("gallery", status.message());
+  const std::vector<GalleryEntry> entries = GalleryEntries();
+  std::vector<MadeDome> made(entries.size());
+  std::vector<PovDome> domes;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    DomeOptions options;
+    options.platonic = entries[i].platonic;
+    options.division = entries[i].division;
+    options.points = entries[i].points;
+    status = MakeAndBuild(*session, options, &made[i]);
+    if (status.ok() && entries[i].cut > 0) {
+      shapekit::ShapeOptions shape;
+      shape.cut = entries[i].cut;
+      std::string line;
+      status = ShapeMadeDome(shape, &made[i], &line);
+    }
+    if (!status.ok()) return CommandFailed("gallery", entries[i].label + ": " + status.message());
+    domes.push_back({&made[i].mesh, made[i].printOutput, entries[i].label});
+  }
+  PovSceneReport report;
+  status = RenderDomes(domes, settings, parsed.output, &report);
+  if (!status.ok()) return CommandFailed("gallery", status.message());
+  if (report.labelsOmitted) std::fprintf(stderr, "tavix-host gallery: %s\n", LabelsOmittedNote(settings).c_str());
+  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
+  return 0;
+}
+
+int RecordCommand(const std::vector<std::string>& args) {
+  DomeCommandArgs parsed;
+  int exitStatus = 0;
+  if (!ReadArgs(RecordSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  MadeDome made;
+  // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
+  status = MakeAndBuild(*session, parsed.options, &made);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  const std::string bytes(made.record.begin(), made.record.end());
+  status = WriteFileAtomically(parsed.output, bytes);
+  if (!status.ok()) return CommandFailed("record", status.message());
+  std::printf("wrote %s (%d bytes): %s\n", parsed.output.c_str(), int(bytes.size()), made.line.c_str());
+  return 0;
+}

@@ -1,0 +1,386 @@
+// tavix-host scene add, list and export: the host's own file of domes, each kept as the record the
+// module wrote and made again through the module's load request.
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/Frame.h"
+#include "Host/tavix-host/commands/CommandSupport.h"
+#include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/dome/HostSession.h"
+#include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/tavix-host/dome/ObjectNames.h"
+#include "Host/tavix-host/dome/SceneFile.h"
+
+namespace {
+
+const CommandSyntax& AddSyntax() {
+  static const CommandSyntax syntax = {
+      "scene add",
+      "[dome options]",
+      "Makes a dome through the module and adds it to the scene file SCENE (made when it does not\n"
+      "exist). A dome the module builds no mesh for is refused.\n",
+      {"SCENE"},
+      {DomeOptionGroup(), ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& ListSyntax() {
+  static const CommandSyntax syntax = {
+      "scene list",
+      "[--module PATH]",
+      "Lists each dome of SCENE: its name (from the object type's name mask), its points and triangles.\n",
+      {"SCENE"},
+      {ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& ExportSyntax() {
+  static const CommandSyntax syntax = {
+      "scene export",
+      "[shaping options] -o FILE.pov|FILE.png [--size WxH] [--frame] [--module PATH]",
+      "Puts all domes of SCENE side by side, each shaped as asked, as a POV-Ray scene or rendered to\n"
+      "a PNG; with --frame, their frames, with one legend of the strut classes of all of them.\n",
+      {"SCENE"},
+      {ShapeOptionGroup(),
+       {"output",
+        {PathOption("--output", "FILE", "the POV-Ray scene or the picture: {range}")
+             .Extensions({".pov", ".png"})
+             .Alias("-o")
+             .Required(),
+         PictureSizeOption("640x480"),
+         FlagOption("--frame",
+                    "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
+                    "faceted domes")}},
+       ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+const CommandSyntax& RemoveSyntax() {
+  static const CommandSyntax syntax = {
+      "scene remove",
+      "[--module PATH]",
+      "Takes one dome out of SCENE, by its name as scene list shows it (Tavix002) or by its number\n"
+      "there (2), whatever the dome holds. The domes after it move up by one, and their names with\n"
+      "them. The file is replaced in one step, as add replaces it.\n",
+      {"SCENE", "NAME|NUMBER"},
+      {ModuleOptionGroup()},
+      ""};
+  return syntax;
+}
+
+struct LoadedDome {
+  std::string name;
+  std::unique_ptr<ModuleDome> dome;
+  std::vector<uint8_t> record;
+};
+
+// The scene's domes, made again through the module; nothing is created unless every record of the
+// file passed the checks.
+HostStatus LoadScene(HostSession& session, const std::string& path, std::vector<LoadedDome>* loaded) {
+  std::vector<SceneDome> domes;
+  HostStatus status = LoadSceneFile(path, &domes);
+  if (!status.ok()) return status;
+  status = session.CheckScene(domes, path);
+  if (!status.ok()) return status;
+  for (size_t i = 0; i < domes.size(); ++i) {
+    LoadedDome entry;
+    entry.name = session.ObjectName(int(i) + 1);
+    entry.record = domes[i].record;
+    status = session.DomeFromRecord(domes[i].record, &entry.dome);
+    if (!status.ok()) {
+      loaded->clear();
+      return HostStatus::Fail("'" + path + "': " + entry.name + ": " + status.message());
+    }
+    loaded->push_back(std::move(entry));
+  }
+  return HostStatus::Ok();
+}
+
+std::string Counts(const CollectedMesh& mesh) {
+  return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
+}
+
+std::string ScaleText(const DomeValues& v) {
+  if (v.scaleX == v.scaleY && v.scaleY == v.scaleZ) return ShortestDouble(v.scaleX);
+  return ShortestDouble(v.scaleX) + "," + ShortestDouble(v.scaleY) + "," + ShortestDouble(v.scaleZ);
+}
+
+int Add(const std::string& path, const DomeOptions& options) {
+  HostStatus status = HostStatus::Ok();
+  std::unique_ptr<HostSession> session;
+  status = HostSession::Open(options.modulePath, &session);
+  if (!status.ok()) return CommandFailed("scene add", status.message());
+
+  std::unique_ptr<ModuleDome> dome;
+  status = session->MakeDome(options, &dome);
+  std::vector<uint8_t> record;
+  CollectedMesh mesh;
+  // A dome the module cannot build is refused now rather than found in the file later.
+  if (status.ok()) status = dome->Build(&mesh);
+  if (status.ok()) status = dome->Save(&record);
+  if (!status.ok()) return CommandFailed("scene add", status.message());
+  // So is a dome no scene could show: a coordinate that is not a number poisons every export.
+  const DomeValues values = DomeValuesOf(record);
+  for (size_t i = 0; i < mesh.points.size(); ++i) {
+    const MeshPoint& p = mesh.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return CommandFailed("scene add", "'" + path + "': cannot add " + DescribeDome(values) + ", scale " +
+                                            ScaleText(values) + ": point " + std::to_string(i) +
+                                            " of its mesh has a coordinate that is not a finite number");
+  }
+  size_t count = 0;
+  status = ModifySceneLocked(path, [&](std::vector<SceneDome>* domes) {
+    const HostStatus checked = session->CheckScene(*domes, path);
+    if (!checked.ok()) return checked;
+    domes->push_back({session->TypeName(), record});
+    count = domes->size();
+    return HostStatus::Ok();
+  });
+  if (!status.ok()) return CommandFailed("scene add", status.message());
+  std::printf("%s: added %s (%s: %s); %d dome%s\n", path.c_str(), session->ObjectName(int(count)).c_str(),
+              DescribeDome(values).c_str(), Counts(mesh).c_str(), int(count), count == 1 ? "" : "s");
+  return 0;
+}
+
+// The dome of a scene that `which` names: its number as scene list shows it (from 1), or the name
+// the object type's mask gives that number.
+HostStatus FindDome(HostSession& session, const std::vector<SceneDome>& domes, const std::string& path,
+                    const std::string& which, size_t* index) {
+  const std::string held = domes.empty() ? "it holds no domes"
+                           : domes.size() == 1
+                               ? "it holds 1 dome, " + session.ObjectName(1)
+                               : "it holds " + std::to_string(domes.size()) + " domes, " + session.ObjectName(1) +
+                                     " to " + session.ObjectName(int(domes.size()));
+  if (which.find_first_not_of("0123456789") == std::string::npos) {
+    const size_t digits = which.find_first_not_of('0');
+    const std::string number = digits == std::string::npos ? "0" : which.substr(digits);
+    if (number == "0" || number.size() > 9 || std::stoul(number) > domes.size())
+      return HostStatus::Fail("'" + path + "' has no dome " + number + " (" + held + ")");
+    *index = std::stoul(number) - 1;
+    return HostStatus::Ok();
+  }
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (size_t i = 0; i < domes.size(); ++i) {
+    if (lower(session.ObjectName(int(i) + 1)) == lower(which)) {
+      *index = i;
+      return HostStatus::Ok();
+    }
+  }
+  return HostStatus::Fail("'" + path + "' has no dome named '" + EscapedText(which) + "' (" + held + ")");
+}
+
+// The scene at path without the dome that `which` names, saved in its place: one change under the
+// scene's lock, as for Add. A scene that does not exist is not made by a removal.
+HostStatus RemoveFromScene(HostSession& session, const std::string& path, const std::string& which,
+                           std::string* removedName, SceneDome* removed, size_t* left) {
+  std::vector<SceneDome> current;
+  const HostStatus readable = LoadSceneFile(path, &current);
+  if (!readable.ok()) return readable;
+  return ModifySceneLocked(path, [&](std::vector<SceneDome>* domes) {
+    size_t index = 0;
+    const HostStatus found = FindDome(session, *domes, path, which, &index);
+    if (!found.ok()) return found;
+    *removedName = session.ObjectName(int(index) + 1);
+    *removed = (*domes)[index];
+    domes->erase(domes->begin() + std::ptrdiff_t(index));
+    *left = domes->size();
+    return HostStatus::Ok();
+  });
+}
+
+int Remove(const std::string& path, const std::string& which, const std::optional<std::string>& module) {
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(module, &session);
+  if (!status.ok()) return CommandFailed("scene remove", status.message());
+  std::string name;
+  SceneDome removed;
+  size_t left = 0;
+  status = RemoveFromScene(*session, path, which, &name, &removed, &left);
+  if (!status.ok()) return CommandFailed("scene remove", status.message());
+  // Any dome can be taken out, also one this module would not make: it is described as far as it can be.
+  const std::string what = removed.typeName != session->TypeName()
+                               ? "of type '" + EscapedText(removed.typeName) + "'"
+                           : removed.record.size() == kDomeRecordSize
+                               ? DescribeDome(DomeValuesOf(removed.record))
+                               : "a record of " + std::to_string(removed.record.size()) + " bytes";
+  std::printf("%s: removed %s (%s); %d dome%s left\n", path.c_str(), name.c_str(), what.c_str(), int(left),
+              left == 1 ? "" : "s");
+  return 0;
+}
+
+int List(const std::string& path, const std::optional<std::string>& module) {
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(module, &session);
+  if (!status.ok()) return CommandFailed("scene list", status.message());
+  std::vector<LoadedDome> domes;
+  status = LoadScene(*session, path, &domes);
+  if (!status.ok()) return CommandFailed("scene list", status.message());
+  std::printf("%s: %d dome%s\n", path.c_str(), int(domes.size()), domes.size() == 1 ? "" : "s");
+  for (LoadedDome& entry : domes) {
+    CollectedMesh mesh;
+    const HostStatus built = entry.dome->Build(&mesh);
+    std::printf("%s  %s  (%s)\n", entry.name.c_str(), built.ok() ? Counts(mesh).c_str() : ("no mesh: " + built.message()).c_str(),
+                DescribeDome(DomeValuesOf(entry.record)).c_str());
+  }
+  return 0;
+}
+
+struct ExportArgs {
+  std::optional<std::string> module;
+  std::string output;
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+  std::optional<shapekit::ShapeOptions> shape;  // when a shaping option was given
+  bool frame = false;
+};
+
+// A dome of the scene, built, facing outward, and shaped when asked.
+HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
+                       MadeDome* made) {
+  made->mesh = CollectedMesh{};
+  const HostStatus built = loaded.dome->Build(&made->mesh);
+  if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
+  const DomeValues values = DomeValuesOf(loaded.record);
+  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
+  made->printOutput = loaded.dome->PrintPOV();
+  if (!shape) return HostStatus::Ok();
+  std::string line;
+  const HostStatus shaped = ShapeMadeDome(*shape, made, &line);
+  if (!shaped.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + shaped.message());
+  return HostStatus::Ok();
+}
+
+// The frames of all domes in one row, a gap of a tenth of the widest between them, as one mesh: one
+// cut list, so that one legend gives every strut class the scene needs.
+HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path, const ExportArgs& args,
+                      shapekit::Frame* frame) {
+  shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
+  CollectedMesh all{};
+  std::vector<std::pair<double, double>> spans;  // each dome's x range
+  double widest = 0, x = 0;
+  std::vector<MadeDome> made(loaded.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const HostStatus status = BuildLoaded(loaded[i], path, shape, &made[i]);
+    if (!status.ok()) return status;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const MeshPoint& p : made[i].mesh.points) low = std::min(low, p.x), high = std::max(high, p.x);
+    spans.push_back({low, high});
+    widest = std::max(widest, high - low);
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const int32_t first = int32_t(all.points.size());
+    const double shift = x - spans[i].first;
+    for (const MeshPoint& p : made[i].mesh.points) all.points.push_back({p.x + shift, p.y, p.z});
+    for (const MeshTriangle& t : made[i].mesh.triangles)
+      all.triangles.push_back({t.first + first, t.second + first, t.third + first});
+    x += spans[i].second - spans[i].first + 0.1 * widest;
+  }
+  all.trianglesEnded = all.ended = true;
+  const shapekit::CutList list = shapekit::BuildCutList(all, shape.radius);
+  *frame = shapekit::BuildFrame(all, list);
+  return HostStatus::Ok();
+}
+
+int Export(const std::string& path, const ExportArgs& args) {
+  const std::string& output = args.output;
+  const int width = args.width, height = args.height;
+  const std::string ext = LowerExtension(output);
+  HostStatus status = CheckOutputWritable(output);
+  if (status.ok()) status = CheckNotSameFile(path, output);
+  if (!status.ok()) return CommandFailed("scene export", status.message());
+  std::unique_ptr<HostSession> session;
+  status = HostSession::Open(args.module, &session);
+  if (!status.ok()) return CommandFailed("scene export", status.message());
+  std::vector<LoadedDome> loaded;
+  status = LoadScene(*session, path, &loaded);
+  if (!status.ok()) return CommandFailed("scene export", status.message());
+  if (loaded.empty()) return CommandFailed("scene export", "'" + path + "' holds no domes");
+
+  if (args.frame) {
+    FramePovSettings frameSettings{width, height, FindLabelFont()};
+    shapekit::Frame frame;
+    status = SceneFrame(loaded, path, args, &frame);
+    if (status.ok())
+      status = ext == ".pov" ? WriteFrameScene(output, frame, frameSettings) : RenderFrame(frame, frameSettings, output);
+    if (!status.ok()) return CommandFailed("scene export", status.message());
+    if (frameSettings.fontPath.empty())
+      std::fprintf(stderr, "tavix-host scene export: %s\n", NoLegendFontNote().c_str());
+    std::printf("%s %s (the frame%s of %d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(),
+                loaded.size() == 1 ? "" : "s", int(loaded.size()), loaded.size() == 1 ? "" : "s");
+    return 0;
+  }
+
+  PovSceneSettings settings;
+  settings.width = width;
+  settings.height = height;
+  // Side by side in one row; a large scene goes into a near-square grid.
+  settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
+  // Labels when a font is at hand; the scene is whole without them.
+  settings.fontPath = FindLabelFont();
+  // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
+  MadeDome made;
+  const PovDomeSource source = [&](size_t i, PovDome* dome) {
+    const HostStatus built = BuildLoaded(loaded[i], path, args.shape, &made);
+    if (!built.ok()) return built;
+    *dome = {&made.mesh, made.printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
+    return HostStatus::Ok();
+  };
+  PovSceneReport report;
+  status = ext == ".pov" ? WritePovScene(output, loaded.size(), settings, source, &report)
+                         : RenderDomes(loaded.size(), source, settings, output, &report);
+  if (!status.ok()) return CommandFailed("scene export", status.message());
+  if (report.labelsOmitted) std::fprintf(stderr, "tavix-host scene export: %s\n", LabelsOmittedNote(settings).c_str());
+  std::printf("%s %s (%d dome%s)\n", ext == ".pov" ? "wrote" : "rendered", output.c_str(), int(loaded.size()),
+              loaded.size() == 1 ? "" : "s");
+  return 0;
+}
+
+}  // namespace
+
+int SceneAddCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(AddSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  return Add(parsed.Positionals()[0], DomeOptionsFrom(parsed));
+}
+
+int SceneListCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(ListSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  return List(parsed.Positionals()[0], parsed.Text("--module"));
+}
+
+int SceneExportCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(ExportSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  ExportArgs exportArgs;
+  PictureSizeFrom(parsed, &exportArgs.width, &exportArgs.height);
+  exportArgs.module = parsed.Text("--module");
+  exportArgs.output = *parsed.Text("--output");
+  exportArgs.frame = parsed.Has("--frame");
+  shapekit::ShapeOptions shape;
+  std::string fault;
+  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("scene export", fault);
+  if (AnyShapeOption(parsed)) exportArgs.shape = shape;
+  return Export(parsed.Positionals()[0], exportArgs);
+}
+
+int SceneRemoveCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(RemoveSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  return Remove(parsed.Positionals()[0], parsed.Positionals()[1], parsed.Text("--module"));
+}

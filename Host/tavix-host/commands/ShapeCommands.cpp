@@ -1,0 +1,262 @@
+// tavix-host struts and hubs: the cut list of a shaped dome, and a printable hub for each hub class.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/CutListText.h"
+#include "Host/ShapeKit/HubClasses.h"
+#include "Host/ShapeKit/HubPrint.h"
+#include "Host/tavix-host/commands/CommandSupport.h"
+#include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "Host/tavix-host/system/FileOps.h"
+#include "Host/tavix-host/writers/HubScad.h"
+#include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/dome/ObjectNames.h"
+
+namespace {
+
+const CommandSyntax& StrutsSyntax() {
+  static const CommandSyntax syntax = {
+      "struts",
+      "[dome options] [shaping options] [--json]",
+      "Makes a dome through the module, shapes it as asked and prints its cut list: the struts grouped\n"
+      "by length (A the shortest) with their chord factors and end angles, the hubs by how many struts\n"
+      "meet there and by their geometry (mirror twins apart), the faces by their struts, and the\n"
+      "totals. Lengths are in the unit of --radius.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       {"output", {FlagOption("--json", "print the cut list as one JSON object instead of tables")}},
+       ModuleOptionGroup()},
+      "Struts are one class when their lengths differ by at most 1e-9 of the radius; hubs are one class\n"
+      "when their sockets agree within 1e-4 degrees.\n"};
+  return syntax;
+}
+
+const CommandSyntax& HubsSyntax() {
+  static const CommandSyntax syntax = {
+      "hubs",
+      "[dome options] [shaping options] --strut-diameter D [--clearance C] [--socket-depth L] [--wall W] -o DIR",
+      "Makes a dome through the module, shapes it as asked and writes a 3-D printable hub for each hub\n"
+      "class into DIR (made when missing): DIR/hub-NAME.scad, an OpenSCAD model with a socket along\n"
+      "each strut, DIR/hub-NAME.stl made from it by openscad when openscad is installed, and\n"
+      "DIR/hubs.csv, how many of each to print. Prints the classes and each strut class's cut length:\n"
+      "the length between hub centres less what the two hubs take. Sizes are in the unit of --radius.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       {"hub sizes",
+        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}").NonZero().Required(),
+         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)"),
+         DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
+             .NonZero(),
+         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)").NonZero(),
+         IntOption("--facets", "N", 8, 360,
+                   "sides of a round bore in the models, a whole number from {range} (default " +
+                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")}},
+       {"output",
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
+         IntOption("--jobs", "N", 1, kMaxChildJobs,
+                   "openscad runs at most N at once: {range} (default: as many as the machine has "
+                   "processors; 1 on Windows)")}},
+       ModuleOptionGroup()},
+      "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
+      "--strut-diameter 20.\n"};
+  return syntax;
+}
+
+// The shaped dome with its cut list and hub classes.
+struct ShapedCutList {
+  MadeDome made;
+  std::vector<std::string> lines;
+  shapekit::CutList list;
+  shapekit::HubClassification hubs;
+};
+
+// Reads the command line and makes, shapes and lists the dome; false with *exitStatus when the
+// command ends here.
+bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
+  shapekit::ShapeOptions shape;
+  std::string fault;
+  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
+    *exitStatus = UsageFailed(syntax.name, fault);
+    return false;
+  }
+  const DomeOptions options = DomeOptionsFrom(parsed);
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(options.modulePath, &session);
+  if (status.ok()) status = MakeAndBuild(*session, options, &out->made);
+  std::string line;
+  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
+  if (!status.ok()) {
+    *exitStatus = CommandFailed(syntax.name, status.message());
+    return false;
+  }
+  out->lines = {out->made.line, line};
+  out->list = shapekit::BuildCutList(out->made.mesh, shape.radius);
+  out->hubs = shapekit::ClassifyHubs(out->made.mesh, out->list);
+  return true;
+}
+
+// The last line openscad wrote that says something, for a one-line error.
+std::string LastLine(const std::string& output) {
+  size_t end = output.size();
+  while (end > 0) {
+    while (end > 0 && (output[end - 1] == '\n' || output[end - 1] == '\r' || output[end - 1] == ' ')) --end;
+    const size_t start = output.rfind('\n', end == 0 ? 0 : end - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    if (end > from) return output.substr(from, end - from);
+    end = from;
+  }
+  return "no output";
+}
+
+// openscad makes stlPath from scadPath under a temporary name, renamed into place when it succeeds.
+HostStatus MakeStl(const std::string& scadPath, const std::string& stlPath) {
+  ReplaceTarget target;
+  HostStatus status = PrepareReplace(stlPath, &target);
+  if (!status.ok()) return status;
+  // openscad chooses the format from the name's extension.
+  const std::string temp = TemporaryName(target, ".stl");
+  const int slot = RemoveOnSignal(temp);
+  std::string output;
+  const int exit = RunCommand({"openscad", "-o", temp, scadPath}, &output);
+  if (exit != 0 || !std::filesystem::exists(temp)) {
+    (void)FileOps::System().Remove(temp);
+    ReleaseOnSignal(slot);
+    if (exit == -1)
+      return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started or was stopped");
+    return HostStatus::Fail("openscad could not make '" + stlPath + "': " + EscapedText(LastLine(output)));
+  }
+  status = InstallReplacement(target, temp);
+  if (!status.ok()) (void)FileOps::System().Remove(temp);
+  ReleaseOnSignal(slot);
+  return status;
+}
+
+// openscad runs this many at once unless --jobs says otherwise. On Windows one: a child started
+// through the C run-time's pipe inherits every inheritable handle, the other children's pipes
+// among them, so side by side each would wait for the others to end.
+int DefaultJobs() {
+#ifdef _WIN32
+  return 1;
+#else
+  return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, unsigned(kMaxChildJobs)));
+#endif
+}
+
+// Each STL from its model, `jobs` openscad runs at a time (no more than there are models). Every
+// model is tried; the failure reported is that of the first model in order that failed, and the STLs
+// that were made stay.
+HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std::string>& stls, int jobs) {
+  std::vector<HostStatus> results(scads.size(), HostStatus::Ok());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < scads.size(); i = next++) results[i] = MakeStl(scads[i], stls[i]);
+  };
+  std::vector<std::thread> workers;
+  const size_t count = std::min(scads.size(), size_t(std::max(jobs, 1)));
+  for (size_t w = 1; w < count; ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  for (const HostStatus& result : results)
+    if (!result.ok()) return result;
+  return HostStatus::Ok();
+}
+
+}  // namespace
+
+int StrutsCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(StrutsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  ShapedCutList shaped;
+  if (!MakeCutList(StrutsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (parsed.Has("--json")) {
+    std::printf("%s\n", shapekit::CutListJson(shaped.list, shaped.hubs).c_str());
+  } else {
+    for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
+    std::printf("%s", shapekit::CutListText(shaped.list, shaped.hubs).c_str());
+  }
+  return 0;
+}
+
+int HubsCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(HubsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  shapekit::HubPrintOptions sizes;
+  sizes.strutDiameter = *parsed.Number("--strut-diameter");
+  if (const auto c = parsed.Number("--clearance")) sizes.clearance = *c;
+  sizes.socketDepth = parsed.Number("--socket-depth");
+  if (const auto w = parsed.Number("--wall")) sizes.wall = *w;
+  const std::string sizeFault = shapekit::CheckHubPrintOptions(sizes);
+  if (!sizeFault.empty()) return UsageFailed("hubs", sizeFault);
+  const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
+  const std::filesystem::path dir = *parsed.Text("--output");
+  std::error_code error;
+  const bool exists = std::filesystem::exists(dir, error);
+  if (exists && !std::filesystem::is_directory(dir, error))
+    return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");
+
+  ShapedCutList shaped;
+  if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  shapekit::HubPrintPlan plan;
+  const std::string planFault =
+      shapekit::PlanPrintableHubs(shaped.made.mesh, shaped.list, shaped.hubs, sizes, &plan);
+  if (!planFault.empty()) return CommandFailed("hubs", "cannot plan the hubs: " + planFault);
+
+  if (!exists && !std::filesystem::create_directories(dir, error))
+    return CommandFailed("hubs", "cannot make the folder '" + dir.string() + "': " + error.message());
+  const std::string csv = (dir / "hubs.csv").string();
+  HostStatus status = WriteFileAtomically(csv, HubsCsv(plan));
+  std::vector<std::string> scads;
+  for (size_t i = 0; i < plan.hubs.size() && status.ok(); ++i) {
+    scads.push_back((dir / ("hub-" + plan.hubs[i].name + ".scad")).string());
+    status = WriteFileAtomically(scads.back(), [&](ByteSink& out) {
+      SinkStream stream(out);
+      WriteHubScad(plan, i, stream, facets);
+      return HostStatus::Ok();
+    });
+  }
+  if (!status.ok()) return CommandFailed("hubs", status.message());
+  const bool openscad = !FindProgram("openscad").empty();
+  if (!openscad)
+    std::fprintf(stderr,
+                 "tavix-host hubs: note: openscad was not found on PATH (install the package openscad): wrote "
+                 "the .scad models, no STL\n");
+  if (openscad) {
+    std::vector<std::string> stls;
+    for (const shapekit::PrintHub& hub : plan.hubs) stls.push_back((dir / ("hub-" + hub.name + ".stl")).string());
+    status = MakeStls(scads, stls, int(parsed.Number("--jobs").value_or(DefaultJobs())));
+    if (!status.ok()) return CommandFailed("hubs", status.message());
+  }
+
+  for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
+  int points = 0;
+  for (const shapekit::PrintHub& hub : plan.hubs) points += hub.count;
+  std::printf("%d hub classes for %d hubs (bore %g, tube %g across, sockets start %.4f from the centre; tightest "
+              "angle %.4f degrees):\n",
+              int(plan.hubs.size()), points, plan.boreDiameter, 2 * plan.outerRadius, plan.socketStart,
+              plan.tightestAngle);
+  for (const shapekit::PrintHub& hub : plan.hubs) {
+    std::string labels;
+    for (const shapekit::PrintSocket& s : hub.sockets) labels += s.label;
+    std::printf("  %-12s print %4d  %s, struts %s%s\n", hub.name.c_str(), hub.count, hub.base ? "base" : "ring",
+                labels.c_str(), hub.mirror.empty() ? "" : (", mirror of " + hub.mirror).c_str());
+  }
+  std::printf("Strut cut lengths (centre to centre less the two hubs):\n");
+  for (size_t i = 0; i < shaped.list.strutClasses.size(); ++i) {
+    const shapekit::StrutClass& c = shaped.list.strutClasses[i];
+    std::printf("  %-6s %6d  centres %.4f  cut %.4f\n", c.label.c_str(), c.count, c.length, plan.cutLengths[i]);
+  }
+  std::printf("wrote %s: hubs.csv and %d models%s\n", dir.string().c_str(), int(plan.hubs.size()),
+              openscad ? ", each as .scad and .stl" : " (.scad)");
+  return 0;
+}

@@ -1,0 +1,55 @@
+// Lengths as a builder reads them, and the class colours every picture shares.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Host/ShapeKit/Palette.h"
+#include "Host/ShapeKit/Units.h"
+
+namespace shapekit {
+namespace {
+
+TEST(UnitsTest, LengthsReadAsOnATape) {
+  struct Case {
+    double value;
+    Unit unit;
+    int finer;
+    const char* text;
+  } cases[] = {
+      {1234.26, Unit::Millimetre, 0, "1234.5 mm"},  // to the half millimetre
+      {1234.2, Unit::Millimetre, 0, "1234 mm"},     // no trailing ".0"
+      {1234.2, Unit::Millimetre, 1, "1234.25 mm"},  // a finer step where classes read alike
+      {48.63, Unit::Centimetre, 0, "48.65 cm"},
+      {1.23449, Unit::Metre, 0, "1.2345 m"},
+      {17.3, Unit::Inch, 0, "17 5/16 in"},          // 17.3125
+      {0.25, Unit::Inch, 0, "1/4 in"},              // lowest terms, no leading 0
+      {3 + 7.3125 / 12, Unit::Foot, 0, "3' 7 5/16\""},
+      {2.0, Unit::Foot, 0, "2' 0\""},
+      {-0.75, Unit::Inch, 0, "-3/4 in"},
+      {0.99999, Unit::Foot, 0, "1' 0\""},           // rounding carries into the feet
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatLength(c.value, c.unit, c.finer), c.text) << c.value;
+}
+
+TEST(UnitsTest, FinerOnlyWhereNeighboursWouldReadAlike) {
+  EXPECT_EQ(FinerToTellApart({100.0, 200.0}, Unit::Millimetre), 0);
+  EXPECT_EQ(FinerToTellApart({100.0, 100.1}, Unit::Millimetre), 2);  // 100.1 and 100 apart at 0.125 mm
+  EXPECT_EQ(FinerToTellApart({100.0, 100.0}, Unit::Millimetre), 0);  // equal lengths are one class
+  EXPECT_EQ(MillimetresPer(Unit::Foot), 304.8);
+}
+
+TEST(PaletteTest, ClassesAreToldApartByColourThenPattern) {
+  EXPECT_EQ(StrutClassColour(0).hex, "#1f77b4");
+  EXPECT_EQ(StrutClassColour(0).name, "blue");
+  EXPECT_EQ(StrutClassColour(3).name, "red");
+  EXPECT_EQ(StrutClassColour(13).name, "red striped");
+  EXPECT_EQ(StrutClassColour(23).name, "red dotted");
+  EXPECT_EQ(StrutClassColour(33).name, "red 4");
+  std::set<std::string> names;
+  for (size_t i = 0; i < 60; ++i) names.insert(StrutClassColour(i).name);
+  EXPECT_EQ(names.size(), 60u);
+  EXPECT_DOUBLE_EQ(StrutClassColour(1).red, 1.0);  // ff7f0e
+}
+
+}  // namespace
+}  // namespace shapekit
