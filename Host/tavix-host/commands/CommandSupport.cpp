@@ -6,6 +6,7 @@
 #include <functional>
 
 
+#include "Host/tavix-host/system/ExternalProgram.h"
 #include "Host/tavix-host/system/FileOps.h"
 
 const char kExitStatusHelp[] =
@@ -33,7 +34,9 @@ bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
                       int* exitStatus) {
   std::string message;
   switch (ParseArgs(syntax, args, parsed, &message)) {
-    case ParseOutcome::Run: return true;
+    case ParseOutcome::Run:
+      if (const auto seconds = parsed->Number("--timeout")) SetChildTimeoutSeconds(int(*seconds));
+      return true;
     case ParseOutcome::Help:
       std::fputs(HelpText(syntax).c_str(), stdout);
       *exitStatus = kExitSuccess;
@@ -42,6 +45,12 @@ bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
   }
   *exitStatus = UsageFailed(syntax.name, message);
   return false;
+}
+
+OptionRow TimeoutOption(const std::string& program) {
+  return IntOption("--timeout", "SECONDS", 1, 1e6,
+                   "stop " + program + " when one run takes longer: {range} (default " +
+                       std::to_string(kDefaultChildTimeoutSeconds) + ")");
 }
 
 OptionRow PictureSizeOption(const std::string& defaultSize) {

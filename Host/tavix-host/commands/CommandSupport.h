@@ -37,6 +37,9 @@ inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
 // povray's memory and time grow with the pixels: 8192x8192 takes it about 1.2 GB and 50 s for one
 // dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
 inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
+// --timeout SECONDS, the time limit of each run of program (povray, openscad); ParseCommandLine
+// applies it to every child the command starts.
+OptionRow TimeoutOption(const std::string& program);
 // --size WxH, with the default the command uses.
 OptionRow PictureSizeOption(const std::string& defaultSize);
 // The picture size parsed holds, or the default.

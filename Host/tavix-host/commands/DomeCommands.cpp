@@ -18,6 +18,7 @@ namespace {
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
   OptionGroup group = {"output", {output.Alias("-o").Required()}};
   if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
+  if (takesSize) group.options.push_back(TimeoutOption("povray"));
   return group;
 }
 

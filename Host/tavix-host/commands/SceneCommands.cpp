@@ -55,7 +55,7 @@ const CommandSyntax& ExportSyntax() {
              .Extensions({".pov", ".png"})
              .Alias("-o")
              .Required(),
-         PictureSizeOption("640x480"),
+         PictureSizeOption("640x480"), TimeoutOption("povray"),
          FlagOption("--frame",
                     "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
                     "faceted domes")}},

@@ -15,6 +15,7 @@
 #include "Host/ShapeKit/HubPrint.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/system/ChildFiles.h"
 #include "Host/tavix-host/system/ExternalProgram.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/writers/HubScad.h"
@@ -64,7 +65,8 @@ const CommandSyntax& HubsSyntax() {
         {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
          IntOption("--jobs", "N", 1, kMaxChildJobs,
                    "openscad runs at most N at once: {range} (default: as many as the machine has "
-                   "processors; 1 on Windows)")}},
+                   "processors)"),
+         TimeoutOption("openscad")}},
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20.\n"};
@@ -104,61 +106,75 @@ bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCu
   return true;
 }
 
-// The last line openscad wrote that says something, for a one-line error.
-std::string LastLine(const std::string& output) {
-  size_t end = output.size();
-  while (end > 0) {
-    while (end > 0 && (output[end - 1] == '\n' || output[end - 1] == '\r' || output[end - 1] == ' ')) --end;
-    const size_t start = output.rfind('\n', end == 0 ? 0 : end - 1);
-    const size_t from = start == std::string::npos ? 0 : start + 1;
-    if (end > from) return output.substr(from, end - from);
-    end = from;
+// A file of the hub set made under a temporary name beside its place, installed there only when the
+// whole set is made; until then the previous file stays.
+struct PendingFile {
+  ReplaceTarget target;
+  std::string temp;
+  int slot = -1;
+  ~PendingFile() {
+    if (!temp.empty()) (void)FileOps::System().Remove(temp);
+    ReleaseOnSignal(slot);
   }
-  return "no output";
+};
+
+HostStatus StartPending(const std::string& path, const std::string& suffix, PendingFile* file) {
+  HostStatus status = PrepareReplace(path, &file->target);
+  if (!status.ok()) return status;
+  file->temp = TemporaryName(file->target, suffix);
+  file->slot = RemoveOnSignal(file->temp);
+  return HostStatus::Ok();
 }
 
-// openscad makes stlPath from scadPath under a temporary name, renamed into place when it succeeds.
-HostStatus MakeStl(const std::string& scadPath, const std::string& stlPath) {
-  ReplaceTarget target;
-  HostStatus status = PrepareReplace(stlPath, &target);
-  if (!status.ok()) return status;
-  // openscad chooses the format from the name's extension.
-  const std::string temp = TemporaryName(target, ".stl");
-  const int slot = RemoveOnSignal(temp);
-  std::string output;
-  const int exit = RunCommand({"openscad", "-o", temp, scadPath}, &output);
-  if (exit != 0 || !std::filesystem::exists(temp)) {
-    (void)FileOps::System().Remove(temp);
-    ReleaseOnSignal(slot);
-    if (exit == -1)
-      return HostStatus::Fail("cannot make '" + stlPath + "': openscad could not be started or was stopped");
-    return HostStatus::Fail("openscad could not make '" + stlPath + "': " + EscapedText(LastLine(output)));
+HostStatus WritePending(const std::string& path, const std::string& suffix, const std::string& bytes,
+                        PendingFile* file) {
+  HostStatus status = StartPending(path, suffix, file);
+  FileOps& ops = FileOps::System();
+  int handle = -1;
+  if (status.ok()) status = ops.CreateNew(file->temp, &handle);
+  if (status.ok()) {
+    status = ops.Write(handle, bytes.data(), bytes.size());
+    if (status.ok()) status = ops.Sync(handle);
+    const HostStatus closed = ops.Close(handle);
+    if (status.ok()) status = closed;
   }
-  status = InstallReplacement(target, temp);
-  if (!status.ok()) (void)FileOps::System().Remove(temp);
-  ReleaseOnSignal(slot);
+  if (!status.ok()) return HostStatus::Fail("cannot write '" + path + "': " + status.message());
+  return HostStatus::Ok();
+}
+
+HostStatus InstallPending(PendingFile* file) {
+  const HostStatus status = InstallReplacement(file->target, file->temp);
+  if (status.ok()) file->temp.clear();
   return status;
 }
 
-// openscad runs this many at once unless --jobs says otherwise. On Windows one: a child started
-// through the C run-time's pipe inherits every inheritable handle, the other children's pipes
-// among them, so side by side each would wait for the others to end.
-int DefaultJobs() {
-#ifdef _WIN32
-  return 1;
-#else
-  return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, unsigned(kMaxChildJobs)));
-#endif
+// openscad makes the STL of hub class `name` from its model, as a binary STL under the temporary
+// name of stl (openscad chooses the format from the name's extension and --export-format); the
+// file is checked whatever openscad's exit status says, since openscad ends with 0 after a write
+// error.
+HostStatus MakeStl(const std::string& name, const std::string& scadPath, const PendingFile& stl) {
+  std::string output;
+  const ChildOutcome run = RunProgram({"openscad", "--export-format", "binstl", "-o", stl.temp, scadPath}, &output);
+  const std::string what = "cannot make the STL of hub class " + name + " ('" + stl.target.shown + "'): ";
+  if (!run.ok()) return HostStatus::Fail(what + EscapedText(DescribeChildFailure("openscad", run, output)));
+  const HostStatus checked = CheckBinaryStl(stl.temp);
+  if (!checked.ok())
+    return HostStatus::Fail(what + "openscad's file is no sound STL: " + checked.message() + " (openscad said: " +
+                            EscapedText(LastOutputLine(output)) + ")");
+  return HostStatus::Ok();
 }
 
+// openscad runs this many at once unless --jobs says otherwise.
+int DefaultJobs() { return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, unsigned(kMaxChildJobs))); }
+
 // Each STL from its model, `jobs` openscad runs at a time (no more than there are models). Every
-// model is tried; the failure reported is that of the first model in order that failed, and the STLs
-// that were made stay.
-HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std::string>& stls, int jobs) {
+// model is tried; the failure reported is that of the first model in order that failed.
+HostStatus MakeStls(const std::vector<std::string>& names, const std::vector<std::string>& scads,
+                    std::vector<PendingFile>& stls, int jobs) {
   std::vector<HostStatus> results(scads.size(), HostStatus::Ok());
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i = next++; i < scads.size(); i = next++) results[i] = MakeStl(scads[i], stls[i]);
+    for (size_t i = next++; i < scads.size(); i = next++) results[i] = MakeStl(names[i], scads[i], stls[i]);
   };
   std::vector<std::thread> workers;
   const size_t count = std::min(scads.size(), size_t(std::max(jobs, 1)));
@@ -168,6 +184,54 @@ HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std
   for (const HostStatus& result : results)
     if (!result.ok()) return result;
   return HostStatus::Ok();
+}
+
+// Writes the hub set into dir. With openscad, the list, the models and the STLs are all made under
+// temporary names first and put in place together once every STL is checked, so a failure leaves
+// the folder's previous set exactly as it was. Without openscad, the list and the models are
+// written and the STLs of these classes from an earlier run are removed: an STL never stays beside
+// a model it was not made from.
+HostStatus WriteHubSet(const shapekit::HubPrintPlan& plan, const std::filesystem::path& dir, int facets, int jobs,
+                       bool openscad, int* removedStls) {
+  std::vector<std::string> names, scadBytes;
+  for (size_t i = 0; i < plan.hubs.size(); ++i) {
+    names.push_back(plan.hubs[i].name);
+    StringSink sink;
+    SinkStream stream(sink);
+    WriteHubScad(plan, i, stream, facets);
+    stream.flush();
+    scadBytes.push_back(sink.Text());
+  }
+  const auto pathOf = [&](const std::string& name, const char* ext) { return (dir / ("hub-" + name + ext)).string(); };
+  if (!openscad) {
+    HostStatus status = WriteFileAtomically((dir / "hubs.csv").string(), HubsCsv(plan));
+    for (size_t i = 0; i < names.size() && status.ok(); ++i)
+      status = WriteFileAtomically(pathOf(names[i], ".scad"), scadBytes[i]);
+    for (size_t i = 0; i < names.size() && status.ok(); ++i) {
+      const std::string stl = pathOf(names[i], ".stl");
+      std::error_code error;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(stl, error))) continue;
+      const HostStatus removed = FileOps::System().Remove(stl);
+      if (!removed.ok())
+        status = HostStatus::Fail("cannot remove the old '" + stl + "', which its new model no longer matches: " +
+                                  removed.message());
+      else ++*removedStls;
+    }
+    return status;
+  }
+  std::vector<PendingFile> csv(1), scads(names.size()), stls(names.size());
+  HostStatus status = WritePending((dir / "hubs.csv").string(), ".csv", HubsCsv(plan), &csv[0]);
+  std::vector<std::string> scadTemps;
+  for (size_t i = 0; i < names.size() && status.ok(); ++i) {
+    status = WritePending(pathOf(names[i], ".scad"), ".scad", scadBytes[i], &scads[i]);
+    scadTemps.push_back(scads[i].temp);
+    if (status.ok()) status = StartPending(pathOf(names[i], ".stl"), ".stl", &stls[i]);
+  }
+  if (status.ok()) status = MakeStls(names, scadTemps, stls, jobs);
+  for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&stls[i]);
+  for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&scads[i]);
+  if (status.ok()) status = InstallPending(&csv[0]);
+  return status;
 }
 
 }  // namespace
@@ -214,29 +278,19 @@ int HubsCommand(const std::vector<std::string>& args) {
 
   if (!exists && !std::filesystem::create_directories(dir, error))
     return CommandFailed("hubs", "cannot make the folder '" + dir.string() + "': " + error.message());
-  const std::string csv = (dir / "hubs.csv").string();
-  HostStatus status = WriteFileAtomically(csv, HubsCsv(plan));
-  std::vector<std::string> scads;
-  for (size_t i = 0; i < plan.hubs.size() && status.ok(); ++i) {
-    scads.push_back((dir / ("hub-" + plan.hubs[i].name + ".scad")).string());
-    status = WriteFileAtomically(scads.back(), [&](ByteSink& out) {
-      SinkStream stream(out);
-      WriteHubScad(plan, i, stream, facets);
-      return HostStatus::Ok();
-    });
-  }
-  if (!status.ok()) return CommandFailed("hubs", status.message());
   const bool openscad = !FindProgram("openscad").empty();
+  int removedStls = 0;
+  const HostStatus status =
+      WriteHubSet(plan, dir, facets, int(parsed.Number("--jobs").value_or(DefaultJobs())), openscad, &removedStls);
+  if (!status.ok()) return CommandFailed("hubs", status.message());
   if (!openscad)
     std::fprintf(stderr,
                  "tavix-host hubs: note: openscad was not found on PATH (install the package openscad): wrote "
-                 "the .scad models, no STL\n");
-  if (openscad) {
-    std::vector<std::string> stls;
-    for (const shapekit::PrintHub& hub : plan.hubs) stls.push_back((dir / ("hub-" + hub.name + ".stl")).string());
-    status = MakeStls(scads, stls, int(parsed.Number("--jobs").value_or(DefaultJobs())));
-    if (!status.ok()) return CommandFailed("hubs", status.message());
-  }
+                 "the .scad models, no STL%s\n",
+                 removedStls > 0 ? ("; removed " + std::to_string(removedStls) +
+                                    " STLs of an earlier run that the new models replace")
+                                       .c_str()
+                                 : "");
 
   for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
   int points = 0;

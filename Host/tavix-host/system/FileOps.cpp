@@ -131,6 +131,10 @@ std::mutex g_cleanupMutex;
 #ifdef _WIN32
 BOOL WINAPI OnConsoleStop(DWORD) {
   g_stopRequested = 1;
+  // Each child's job: the child and everything it started.
+  for (int i = 0; i < kMaxChildJobs; ++i) {
+    if (g_cleanupChildren[i] != 0) TerminateJobObject(reinterpret_cast<HANDLE>(intptr_t(g_cleanupChildren[i])), 1);
+  }
   for (int i = 0; i < kCleanupSlots; ++i) {
     if (g_cleanupUsed[i]) DeleteFileA(g_cleanupPaths[i]);
   }
@@ -154,7 +158,10 @@ extern "C" void OnStopSignal(int signal) {
   int count = 0;
   for (int i = 0; i < kMaxChildJobs; ++i) {
     const pid_t child = static_cast<pid_t>(g_cleanupChildren[i]);
-    if (child > 0 && kill(child, SIGKILL) == 0) killed[count++] = child;
+    if (child <= 0) continue;
+    // Its whole group: a wrapper's program goes with the wrapper.
+    (void)kill(-child, SIGKILL);
+    if (kill(child, SIGKILL) == 0) killed[count++] = child;
   }
   for (int i = 0; i < count; ++i) {
     while (waitpid(killed[i], nullptr, 0) < 0 && errno == EINTR) {

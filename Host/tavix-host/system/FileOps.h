@@ -126,6 +126,8 @@ std::string LockFileFor(const std::string& path);
 inline constexpr int kMaxChildJobs = 32;  // children running at once
 int RemoveOnSignal(const std::string& path);
 void ReleaseOnSignal(int slot);
+// A child is its process id on Linux (its process group is ended with it) and its job's handle on
+// Windows.
 int EndChildOnSignal(long pid);
 void ReleaseChildOnSignal(int slot);
 // True once a stop signal has come: the host is ending, and starts no more children.

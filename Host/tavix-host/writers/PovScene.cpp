@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
+#include "Host/tavix-host/system/ChildFiles.h"
 #include "Host/tavix-host/system/ExternalProgram.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 
@@ -330,6 +333,8 @@ class PovrayOutput {
     } else {
       m_kept += m_segment;
       m_kept += c == '\r' ? '\n' : c;
+      // A flood of output keeps its last part only, where an error is.
+      if (m_kept.size() > 2 * kChildOutputKept) m_kept.erase(0, m_kept.size() - kChildOutputKept);
     }
     m_segment.clear();
   }
@@ -342,7 +347,13 @@ class PovrayOutput {
 
 bool StderrIsTerminal() {
 #ifdef _WIN32
-  return false;  // the renderer's output reaches the host through cmd.exe, all at once
+  // The renderer's output reaches the host as it comes; the console draws the line's control codes
+  // once it is asked to.
+  if (_isatty(2) != 1) return false;
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return GetConsoleMode(console, &mode) &&
+         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
 #else
   return isatty(2) == 1;
 #endif
@@ -374,19 +385,27 @@ HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPa
   const int slot = RemoveOnSignal(temp), stateSlot = RemoveOnSignal(state);
   PovrayOutput output(pngPath, StderrIsTerminal());
   std::string ignored;
-  const int exit = RunCommand({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
+  const ChildOutcome run = RunProgram({"povray", "+I" + scenePath, "+O" + temp, "+W" + std::to_string(width),
                                "+H" + std::to_string(height), "-D", "+FN", "+A0.3", "+V", "-GS", "-GR"},
                               &ignored, [&](const char* data, size_t size) { output.Take(data, size); });
   (void)std::remove(state.c_str());
   ReleaseOnSignal(stateSlot);
-  if (exit != 0 || !FileExists(temp)) {
+  const std::string shown = sceneName.empty() ? scenePath : sceneName;
+  if (run.end == ChildOutcome::End::Exited && run.exitStatus != 0) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);
-    if (exit == -1)
-      return HostStatus::Fail("cannot render '" + pngPath + "': povray could not be started or was stopped");
-    const std::string shown = sceneName.empty() ? scenePath : sceneName;
     return HostStatus::Fail("povray could not render '" + shown + "': " +
                             ReplaceAll(PovrayErrorText(output.Text()), scenePath, shown));
+  }
+  // Whatever povray's exit status says, the picture must be whole and of the size asked for.
+  if (run.ok()) status = CheckPngFile(temp, width, height);
+  if (!run.ok() || !status.ok()) {
+    (void)FileOps::System().Remove(temp);
+    ReleaseOnSignal(slot);
+    if (!run.ok())
+      return HostStatus::Fail("cannot render '" + pngPath + "': " +
+                              ReplaceAll(DescribeChildFailure("povray", run, output.Text()), scenePath, shown));
+    return HostStatus::Fail("cannot render '" + pngPath + "': povray's picture is no sound PNG: " + status.message());
   }
   status = InstallReplacement(target, temp);
   if (!status.ok()) (void)FileOps::System().Remove(temp);
