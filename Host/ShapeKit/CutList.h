@@ -51,6 +51,7 @@ struct CutListTotals {
 
 struct CutList {
   double radius = 1;
+  bool chordFactors = true;  // false for a dome scaled unevenly: its points lie on no sphere
   std::vector<StrutClass> strutClasses;  // shortest first
   std::vector<Strut> struts;             // sorted by (a, b)
   std::vector<ValenceCount> hubs;        // fewest struts first

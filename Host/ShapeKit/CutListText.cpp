@@ -45,11 +45,16 @@ int ColumnDecimals(const CutList& list) {
 std::string CutListText(const CutList& list, const HubClassification& hubs) {
   std::string out;
   const int decimals = ColumnDecimals(list), wide = decimals - 6;
-  Append(&out, "Struts (radius %g):\n  %-6s %6s %*s %*s  %s\n", list.radius, "class", "count", 14 + wide, "length",
-         12 + wide, "chord factor", "end angle");
+  if (list.chordFactors) Append(&out, "Struts (radius %g):\n", list.radius);
+  else Append(&out, "Struts (scaled unevenly, so on no sphere: chord factors do not apply):\n");
+  Append(&out, "  %-6s %6s %*s %*s  %s\n", "class", "count", 14 + wide, "length", 12 + wide, "chord factor",
+         "end angle");
   for (const StrutClass& c : list.strutClasses) {
-    Append(&out, "  %-6s %6d %*.*f %*.*f  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide,
-           decimals, c.chordFactor);
+    if (list.chordFactors)
+      Append(&out, "  %-6s %6d %*.*f %*.*f  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide,
+             decimals, c.chordFactor);
+    else
+      Append(&out, "  %-6s %6d %*.*f %*s  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide, "-");
     if (c.endAngleMax - c.endAngleMin < 5e-5) Append(&out, "%.4f\n", c.endAngleMin);
     else Append(&out, "%.4f to %.4f\n", c.endAngleMin, c.endAngleMax);
   }
@@ -81,10 +86,12 @@ std::string CutListJson(const CutList& list, const HubClassification& hubs) {
   Append(&out, "{\"points\": %d, \"triangles\": %d, \"struts\": [", list.totals.points, list.totals.faces);
   for (size_t i = 0; i < list.strutClasses.size(); ++i) {
     const StrutClass& c = list.strutClasses[i];
+    char chord[32] = "null";
+    if (list.chordFactors) std::snprintf(chord, sizeof chord, "%.17g", c.chordFactor);
     Append(&out,
-           "%s{\"label\": %s, \"length\": %.17g, \"chord_factor\": %.17g, \"count\": %d, \"end_angle_min\": %.17g, "
+           "%s{\"label\": %s, \"length\": %.17g, \"chord_factor\": %s, \"count\": %d, \"end_angle_min\": %.17g, "
            "\"end_angle_max\": %.17g}",
-           i ? ", " : "", Quoted(c.label).c_str(), c.length, c.chordFactor, c.count, c.endAngleMin, c.endAngleMax);
+           i ? ", " : "", Quoted(c.label).c_str(), c.length, chord, c.count, c.endAngleMin, c.endAngleMax);
   }
   out += "], \"hubs\": [";
   for (size_t i = 0; i < list.hubs.size(); ++i)

@@ -44,6 +44,7 @@ size_t Count(const std::string& text, const std::string& what) {
 struct CutListFigures {
   int points = -1;
   std::vector<std::pair<double, int>> struts;  // chord factor, count
+  std::vector<double> lengths;                 // per strut class
   std::map<int, int> hubs;                     // valence: count
   std::map<std::string, std::pair<int, std::string>> hubClasses;  // name: count, mirror ("" for none)
 };
@@ -52,9 +53,11 @@ CutListFigures ReadJson(const std::string& json) {
   CutListFigures f;
   std::smatch m;
   if (std::regex_search(json, m, std::regex(R"(^\{"points": (\d+),)"))) f.points = std::stoi(m[1]);
-  const std::regex strut(R"("chord_factor": ([-+0-9.eE]+), "count": (\d+))");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), strut); it != std::sregex_iterator(); ++it)
-    f.struts.push_back({std::stod((*it)[1]), std::stoi((*it)[2])});
+  const std::regex strut(R"("length": ([-+0-9.eE]+), "chord_factor": ([-+0-9.eE]+), "count": (\d+))");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), strut); it != std::sregex_iterator(); ++it) {
+    f.lengths.push_back(std::stod((*it)[1]));
+    f.struts.push_back({std::stod((*it)[2]), std::stoi((*it)[3])});
+  }
   const std::regex hub(R"(\{"valence": (\d+), "count": (\d+)\})");
   for (auto it = std::sregex_iterator(json.begin(), json.end(), hub); it != std::sregex_iterator(); ++it)
     f.hubs[std::stoi((*it)[1])] = std::stoi((*it)[2]);
@@ -89,6 +92,24 @@ TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
        {{4, 10}, {5, 6}, {6, 10}},
        {{"AAAAA", {6, ""}}, {"ABBABB", {10, ""}}, {"BABB", {5, "BBAB"}}, {"BBAB", {5, "BABB"}}}},
       {{}, 42, {{0.54653, 60}, {0.61803, 60}}, {{5, 12}, {6, 30}}, {{"AAAAA", {12, ""}}, {"ABBABB", {30, ""}}}},
+      // A dome scaled by the module is measured at its own size: the same two classes and four hub
+      // classes however large or small, and lengths (finite, valid JSON) at its size.
+      {{"--cut", "0.5", "--scale", "2000"},
+       26,
+       {{0.54653, 30}, {0.61803, 35}},
+       {{4, 10}, {5, 6}, {6, 10}},
+       {{"AAAAA", {6, ""}}, {"ABBABB", {10, ""}}, {"BABB", {5, "BBAB"}}, {"BBAB", {5, "BABB"}}}},
+      {{"--cut", "0.5", "--scale", "1e-8"},
+       26,
+       {{0.54653, 30}, {0.61803, 35}},
+       {{4, 10}, {5, 6}, {6, 10}},
+       {{"AAAAA", {6, ""}}, {"ABBABB", {10, ""}}, {"BABB", {5, "BBAB"}}, {"BBAB", {5, "BABB"}}}},
+      {{"--scale", "1e155"}, 42, {{0.54653, 60}, {0.61803, 60}}, {{5, 12}, {6, 30}}, {{"AAAAA", {12, ""}}, {"ABBABB", {30, ""}}}},
+      {{"--scale", "-1e-200", "--radius", "1e-100"},
+       42,
+       {{0.54653, 60}, {0.61803, 60}},
+       {{5, 12}, {6, 30}},
+       {{"AAAAA", {12, ""}}, {"ABBABB", {30, ""}}}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"struts", "--solid", "icosahedron", "--division", "1", "--json"};
@@ -100,9 +121,14 @@ TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
     const CutListFigures f = ReadJson(r.out);
     EXPECT_EQ(f.points, c.points) << r.out;
     ASSERT_EQ(f.struts.size(), c.struts.size()) << r.out;
+    double size = 1;  // the sphere's radius: --scale times --radius
+    for (size_t i = 0; i + 1 < c.args.size(); ++i)
+      if (c.args[i] == "--scale" || c.args[i] == "--radius") size *= std::fabs(std::stod(c.args[i + 1]));
+    ASSERT_EQ(f.lengths.size(), c.struts.size()) << r.out;
     for (size_t i = 0; i < c.struts.size(); ++i) {
       EXPECT_NEAR(f.struts[i].first, c.struts[i].first, 5e-6);
       EXPECT_EQ(f.struts[i].second, c.struts[i].second);
+      EXPECT_NEAR(f.lengths[i] / size, c.struts[i].first, 5e-6) << f.lengths[i];
     }
     EXPECT_EQ(f.hubs, c.hubs);
     EXPECT_EQ(f.hubClasses, c.classes);
@@ -113,6 +139,15 @@ TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
   EXPECT_NE(text.out.find("shaped (vertex-up, cut 0.5): 26 points, 40 triangles\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("  A          30       0.546533     0.546533  15.8587\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("  B          35       0.618034     0.618034  18.0000\n"), std::string::npos) << text.out;
+  // A dome scaled unevenly lies on no sphere: its struts have lengths, not chord factors.
+  const ChildResult uneven = Host({"struts", "--solid", "icosahedron", "--division", "1", "--scale", "1,1,2"}, dir);
+  ASSERT_EQ(uneven.status, 0) << uneven.err;
+  EXPECT_NE(uneven.out.find("Struts (scaled unevenly, so on no sphere: chord factors do not apply):\n"), std::string::npos)
+      << uneven.out;
+  const ChildResult unevenJson =
+      Host({"struts", "--solid", "icosahedron", "--division", "1", "--scale", "1,1,2", "--json"}, dir);
+  EXPECT_NE(unevenJson.out.find("\"chord_factor\": null"), std::string::npos) << unevenJson.out;
+  EXPECT_EQ(unevenJson.out.find("\"chord_factor\": 0"), std::string::npos) << unevenJson.out;
 }
 
 #ifndef _WIN32
@@ -123,13 +158,14 @@ std::string PythonMissing() {
   return "";
 }
 
-// argv: the OBJ that mesh wrote, the JSON that struts printed, the radius. Prints the cut list twice
-// in one form: once computed here from the mesh's edges (grouped by length within 1e-9 of the
-// radius, from the shortest), once as the JSON has it.
+// argv: the OBJ that mesh wrote, the JSON that struts printed, "even" or "uneven" (the dome's scale).
+// Prints the cut list twice in one form: once computed here from the mesh's edges (grouped by length
+// within 1e-9 of the sphere's radius, the farthest used point from the centre, from the shortest;
+// chord factors against that radius, none for an unevenly scaled dome), once as the JSON has it.
 const char* const kCompareScript = R"PY(
 import json, sys
 import numpy as np
-obj, js, radius = sys.argv[1], sys.argv[2], float(sys.argv[3])
+obj, js, even = sys.argv[1], sys.argv[2], sys.argv[3] == 'even'
 pts, faces = [], []
 for line in open(obj):
     f = line.split()
@@ -142,6 +178,7 @@ for f in faces:
         a, b = f[i], f[(i + 1) % 3]
         edges[(min(a, b), max(a, b))] = True
 used = sorted({c for f in faces for c in f})
+radius = max(float(np.linalg.norm(P[i])) for i in used)
 lengths = sorted(float(np.linalg.norm(P[a] - P[b])) for a, b in edges)
 classes = []
 for l in lengths:
@@ -154,12 +191,14 @@ for a, b in edges:
 hubs = {}
 for v in valence.values(): hubs[v] = hubs.get(v, 0) + 1
 print('points %d triangles %d' % (len(used), len(faces)))
-for c in classes: print('class %.9f %d' % (np.mean(c) / radius, len(c)))
+for c in classes: print('class %.9g %s %d' % (np.mean(c), '%.9f' % (np.mean(c) / radius) if even else 'none', len(c)))
 for v in sorted(hubs): print('hub %d %d' % (v, hubs[v]))
 print('--')
 d = json.load(open(js))
 print('points %d triangles %d' % (d['points'], d['triangles']))
-for s in d['struts']: print('class %.9f %d' % (s['chord_factor'], s['count']))
+for s in d['struts']:
+    cf = s['chord_factor']
+    print('class %.9g %s %d' % (s['length'], 'none' if cf is None else '%.9f' % cf, s['count']))
 for h in d['hubs']: print('hub %d %d' % (h['valence'], h['count']))
 print('--')
 )PY";
@@ -186,11 +225,11 @@ TEST(ShapeCli, StrutsMatchNumpyOnTheWrittenMesh) {
     ASSERT_EQ(written.status, 0) << written.err;
     ASSERT_EQ(listed.status, 0) << listed.err;
     WriteBytes(dir.File("d.json"), listed.out);
-    std::string radius = "1";
+    std::string scale = "even";
     for (size_t i = 0; i + 1 < dome.size(); ++i)
-      if (dome[i] == "--radius") radius = dome[i + 1];
+      if (dome[i] == "--scale" && dome[i + 1].find(',') != std::string::npos) scale = "uneven";
     std::string output;
-    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("compare.py"), dir.File("d.obj"), dir.File("d.json"), radius},
+    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("compare.py"), dir.File("d.obj"), dir.File("d.json"), scale},
                          &output),
               0)
         << output;

@@ -11,6 +11,7 @@
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/dome/MeasuredCutList.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 
 namespace {
@@ -237,8 +238,9 @@ int RenderCommand(const std::vector<std::string>& args) {
   status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame) {
-    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
-    status = RenderFrame(shapekit::BuildFrame(made.mesh, list), frameSettings, parsed.output);
+    MeasuredCutList measured;
+    status = MeasureCutList(made.mesh, SphereRadiusOf(made.mesh), true, &measured);
+    if (status.ok()) status = RenderFrame(shapekit::BuildFrame(made.mesh, measured.list), frameSettings, parsed.output);
   } else {
     PovSceneSettings settings;
     settings.width = parsed.width;

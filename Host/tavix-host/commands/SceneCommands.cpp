@@ -13,6 +13,7 @@
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/dome/MeasuredCutList.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
 #include "Host/tavix-host/dome/SceneFile.h"
@@ -287,8 +288,13 @@ HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& 
     x += spans[i].second - spans[i].first + 0.1 * widest;
   }
   all.trianglesEnded = all.ended = true;
-  const shapekit::CutList list = shapekit::BuildCutList(all, shape.radius);
-  *frame = shapekit::BuildFrame(all, list);
+  // Struts are told apart relative to the largest dome's sphere.
+  double radius = 0;
+  for (const MadeDome& dome : made) radius = std::max(radius, SphereRadiusOf(dome.mesh));
+  MeasuredCutList measured;
+  const HostStatus status = MeasureCutList(all, radius, true, &measured);
+  if (!status.ok()) return HostStatus::Fail("'" + path + "': " + status.message());
+  *frame = shapekit::BuildFrame(all, measured.list);
   return HostStatus::Ok();
 }
 

@@ -20,6 +20,8 @@
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/writers/HubScad.h"
 #include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/dome/MeasuredCutList.h"
+#include "Host/tavix-host/dome/ModuleDome.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
 
 namespace {
@@ -36,8 +38,9 @@ const CommandSyntax& StrutsSyntax() {
       {DomeOptionGroup(), ShapeOptionGroup(),
        {"output", {FlagOption("--json", "print the cut list as one JSON object instead of tables")}},
        ModuleOptionGroup()},
-      "Struts are one class when their lengths differ by at most 1e-9 of the radius; hubs are one class\n"
-      "when their sockets agree within 1e-4 degrees.\n"};
+      "Struts are one class when their lengths differ by at most 1e-9 of the sphere's radius (measured\n"
+      "from the dome: its scale times --radius); hubs are one class when their sockets agree within\n"
+      "1e-4 degrees.\n"};
   return syntax;
 }
 
@@ -101,8 +104,17 @@ bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCu
     return false;
   }
   out->lines = {out->made.line, line};
-  out->list = shapekit::BuildCutList(out->made.mesh, shape.radius);
-  out->hubs = shapekit::ClassifyHubs(out->made.mesh, out->list);
+  // The sphere's real size (the record's scale times --radius), measured from the shaped dome.
+  const DomeValues values = DomeValuesOf(out->made.record);
+  const bool even = std::fabs(values.scaleX) == std::fabs(values.scaleY) && std::fabs(values.scaleY) == std::fabs(values.scaleZ);
+  MeasuredCutList measured;
+  status = MeasureCutList(out->made.mesh, SphereRadiusOf(out->made.mesh), even, &measured);
+  if (!status.ok()) {
+    *exitStatus = CommandFailed(syntax.name, status.message());
+    return false;
+  }
+  out->list = std::move(measured.list);
+  out->hubs = std::move(measured.hubs);
   return true;
 }
 

@@ -39,7 +39,16 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   double reach = 0;
   for (const shapekit::FrameHub& h : frame.hubs)
     reach = std::max(reach, std::hypot(h.position.x - centre.x, h.position.y - centre.y, h.position.z - centre.z));
-  const double radius = std::max(reach + frame.hubRadius, 1e-300);
+  // The scene is written in units of the frame's reach, so that a frame of any size (1e-200 or
+  // 1e300) is the same numbers to povray, whose own precision is far from a double's range; the
+  // legend gives the real lengths.
+  const double size = reach + frame.hubRadius;
+  if (!(size > 0) || !std::isfinite(size) || !std::isfinite(centre.x + centre.y + centre.z))
+    return HostStatus::Fail("the frame's size (" + Number(size) + ") cannot be drawn");
+  const auto local = [&](const MeshPoint& p) {
+    return MeshPoint{(p.x - centre.x) / size, (p.y - centre.y) / size, (p.z - centre.z) / size};
+  };
+  const double radius = 1;
   // The frame in a square cell of 2.3 radii at the origin, the legend in a column to its right; no
   // legend (and the frame alone in the picture) without a font for its text.
   const double cell = 2.3 * radius;
@@ -78,18 +87,18 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
                                         [](const shapekit::FrameHub& h, int32_t p) { return h.point < p; });
       return hub->position;
     };
-    const MeshPoint p = at(s.a), q = at(s.b);
+    const MeshPoint p = local(at(s.a)), q = local(at(s.b));
     if (p.x == q.x && p.y == q.y && p.z == q.z) continue;  // a strut of no length has no cylinder
-    out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius)
+    out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius / size)
         << " texture { TavixStrut" << s.strutClass << " } }\n";
   }
   for (const shapekit::FrameHub& h : frame.hubs)
-    out << "  sphere { " << Vector(h.position) << ", " << Number(frame.hubRadius) << " texture { TavixHub } }\n";
+    out << "  sphere { " << Vector(local(h.position)) << ", " << Number(frame.hubRadius / size)
+        << " texture { TavixHub } }\n";
   // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
   // along the view), then turned to point up the picture and 30 degrees towards the camera (which
   // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
-  out << "  translate " << Vector(-centre.x, -centre.y, -centre.z)
-      << "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
+  out << "  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
 
   // The legend: a swatch and "label  length x count" per class, from the top of the cell down.
   const double x = cell / 2 + 0.3 * line, top = cell / 2 - line;

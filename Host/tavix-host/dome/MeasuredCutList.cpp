@@ -1,0 +1,60 @@
+#include "Host/tavix-host/dome/MeasuredCutList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Host/tavix-host/system/ByteSink.h"
+
+double SphereRadiusOf(const CollectedMesh& mesh) {
+  std::vector<bool> used(mesh.points.size(), false);
+  for (const MeshTriangle& t : mesh.triangles)
+    for (const int32_t i : {t.first, t.second, t.third})
+      if (i >= 0 && size_t(i) < used.size()) used[size_t(i)] = true;
+  double radius = 0;
+  for (size_t i = 0; i < mesh.points.size(); ++i) {
+    if (!used[i]) continue;
+    const MeshPoint& p = mesh.points[i];
+    const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    if (m == 0 || !std::isfinite(m)) {
+      if (!std::isfinite(m)) return m;
+      continue;
+    }
+    const double x = p.x / m, y = p.y / m, z = p.z / m;
+    radius = std::max(radius, m * std::sqrt(x * x + y * y + z * z));
+  }
+  return radius;
+}
+
+HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenScale, MeasuredCutList* out) {
+  if (!(radius > 0) || !std::isfinite(radius))
+    return HostStatus::Fail("the dome has no size to measure a cut list at (its radius is " + ShortestDouble(radius) + ")");
+  CollectedMesh unit = mesh;
+  for (MeshPoint& p : unit.points) p = {p.x / radius, p.y / radius, p.z / radius};
+  shapekit::CutList list = shapekit::BuildCutList(unit, 1.0);
+  out->hubs = shapekit::ClassifyHubs(unit, list);
+  list.radius = radius;
+  list.chordFactors = evenScale;
+  bool finite = true;
+  const auto grow = [&](double* v) {
+    *v *= radius;
+    finite = finite && std::isfinite(*v);
+  };
+  for (shapekit::StrutClass& c : list.strutClasses) {
+    grow(&c.length);
+    finite = finite && std::isfinite(c.chordFactor) && std::isfinite(c.endAngleMin) && std::isfinite(c.endAngleMax);
+  }
+  for (shapekit::Strut& s : list.struts) {
+    grow(&s.length);
+    finite = finite && std::isfinite(s.endAngleA) && std::isfinite(s.endAngleB);
+  }
+  grow(&list.totals.totalLength);
+  grow(&list.totals.height);
+  grow(&list.totals.baseWidth);
+  for (const shapekit::HubClass& c : out->hubs.classes)
+    for (const shapekit::Socket& s : c.sockets) finite = finite && std::isfinite(s.elevation) && std::isfinite(s.gap);
+  if (!finite)
+    return HostStatus::Fail("the cut list of a dome of radius " + ShortestDouble(radius) +
+                            " has lengths beyond the largest number a double holds");
+  out->list = std::move(list);
+  return HostStatus::Ok();
+}
