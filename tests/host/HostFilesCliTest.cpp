@@ -309,8 +309,10 @@ TEST(HostFiles, ReplacingAFileKeepsItsModeAndLinkAndLeavesReadOnlyOnesAlone) {
   EXPECT_EQ(ReadBytes(scene + ".obj"), "old");
 }
 
-// 200 kills at random moments of saves: afterwards every file is whole or absent, and the next
-// saves leave no temporary behind.
+// 200 kills that meet a running save, at random moments of it: afterwards every file is whole or
+// absent, and the next saves leave no temporary behind. A save that ended before its kill counts for
+// nothing and makes the next kills come sooner, so the series means the same on a loaded machine and
+// an idle one.
 TEST(HostFiles, KillsDuringSavesLeaveNoDamagedFileAndNoTemporary) {
   ScratchDir dir;
   const std::vector<std::string> meshArgs = {"mesh", "--solid", "icosahedron", "--division", "5", "-o", dir.File("m.obj")};
@@ -325,27 +327,27 @@ TEST(HostFiles, KillsDuringSavesLeaveNoDamagedFileAndNoTemporary) {
     runMs[mesh] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   std::mt19937 random(2024);
-  int killedMidway = 0;
-  for (int kill = 0; kill < 200; ++kill) {
-    const bool mesh = kill % 2 == 0;
+  int killedMidway = 0, attempts = 0;
+  while (killedMidway < 200 && attempts < 2000) {
+    const bool mesh = attempts++ % 2 == 0;
     const pid_t child = StartHost(mesh ? meshArgs : addArgs, dir.File(""));
     ASSERT_GT(child, 0);
     const int delayUs = std::uniform_int_distribution<int>(0, int(runMs[mesh] * 950))(random);
     usleep(static_cast<useconds_t>(delayUs));
     ::kill(child, SIGKILL);
     const int status = WaitHost(child);
-    killedMidway += WIFSIGNALED(status);
+    if (WIFSIGNALED(status)) ++killedMidway;
+    else runMs[mesh] *= 0.9;  // the saves run faster now than when they were timed
     if (std::filesystem::exists(dir.File("m.obj"))) {
-      ASSERT_EQ(ReadBytes(dir.File("m.obj")), reference) << "kill " << kill;
+      ASSERT_EQ(ReadBytes(dir.File("m.obj")), reference) << "kill " << attempts;
     }
     if (std::filesystem::exists(dir.File("s.tvx"))) {
       std::vector<SceneDome> domes;
       const HostStatus loaded = LoadSceneFile(dir.File("s.tvx"), &domes);
-      ASSERT_TRUE(loaded.ok()) << "kill " << kill << ": " << loaded.message();
+      ASSERT_TRUE(loaded.ok()) << "kill " << attempts << ": " << loaded.message();
     }
   }
-  // Most kills must have met a running save, or the series proves nothing.
-  EXPECT_GT(killedMidway, 150);
+  EXPECT_EQ(killedMidway, 200) << "in " << attempts << " runs";
   ASSERT_EQ(Host(meshArgs, dir).status, 0);
   ASSERT_EQ(Host(addArgs, dir).status, 0);
   EXPECT_EQ(ReadBytes(dir.File("m.obj")), reference);
@@ -422,7 +424,8 @@ TEST(HostFiles, AStoppedRenderEndsPovrayAndLeavesNoFiles) {
 }
 
 // hubs runs openscad for several classes at once: stopped by SIGTERM or SIGINT, it ends every one of
-// them at once (none goes on to make its STL) and leaves the models and the list, nothing else.
+// them at once (none goes on to make its STL) and leaves the folder as it was: the set is put in
+// place whole or not at all.
 TEST(HostFiles, StoppedHubsEndEveryOpenscadAndLeaveNoHalfMadeFiles) {
   if (FindProgram("openscad").empty()) GTEST_SKIP() << "openscad is missing (install the package openscad)";
   ScratchDir dir;
@@ -445,12 +448,9 @@ TEST(HostFiles, StoppedHubsEndEveryOpenscadAndLeaveNoHalfMadeFiles) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     for (const pid_t child : running) EXPECT_TRUE(Ended(child)) << "openscad " << child << " outlived the host";
     // Each openscad run takes seconds; stopped 0.2 s in, none finished, and none may finish after
-    // the stop: the models and the list stay, no STL, no temporary.
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names.size(), 10u);
-    for (const std::string& name : names)
-      EXPECT_TRUE(name == "hubs.csv" || std::filesystem::path(name).extension() == ".scad") << name << " was left";
+    // the stop: no model, list or STL was put in place, and no temporary is left.
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      ADD_FAILURE() << entry.path().filename().string() << " was left";
   }
 }
 

@@ -169,6 +169,10 @@ HostStatus MakeStl(const std::string& name, const std::string& scadPath, const P
   const ChildOutcome run = RunProgram({"openscad", "--export-format", "binstl", "-o", stl.temp, scadPath}, &output);
   const std::string what = "cannot make the STL of hub class " + name + " ('" + stl.target.shown + "'): ";
   if (!run.ok()) return HostStatus::Fail(what + EscapedText(DescribeChildFailure("openscad", run, output)));
+  std::error_code error;
+  if (!std::filesystem::exists(stl.temp, error))
+    return HostStatus::Fail(what + "openscad ended well but made no file (openscad said: " +
+                            EscapedText(LastOutputLine(output)) + ")");
   const HostStatus checked = CheckBinaryStl(stl.temp);
   if (!checked.ok())
     return HostStatus::Fail(what + "openscad's file is no sound STL: " + checked.message() + " (openscad said: " +

@@ -47,7 +47,7 @@ HostStatus CheckPngFile(const std::string& path, int width, int height) {
   if (!read.ok()) return read;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < 8 + 25 + 12 || std::memcmp(data, kSignature, 8) != 0) return HostStatus::Fail("it is not a PNG");
+  if (bytes.size() < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return HostStatus::Fail("it is not a PNG");
   if (Big32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return HostStatus::Fail("it is not a PNG");
   const uint32_t w = Big32(data + 16), h = Big32(data + 20);
   if (w != uint32_t(width) || h != uint32_t(height))

@@ -115,7 +115,7 @@ std::string DescribeChildFailure(const std::string& program, const ChildOutcome&
     case ChildOutcome::End::Stopped:
       return program + " was not started: the host is stopping";
     case ChildOutcome::End::TimedOut:
-      return program + " ran longer than " + std::to_string(ChildTimeoutSeconds()) +
+      return program + " ran longer than " + std::to_string(outcome.limitSeconds) +
              " s and was stopped (--timeout sets the limit)";
     case ChildOutcome::End::Killed: {
 #ifdef _WIN32
@@ -280,6 +280,7 @@ ChildOutcome RunProgram(const std::vector<std::string>& argv, std::string* outpu
   if (job) CloseHandle(job);
   if (timedOut) {
     outcome.end = ChildOutcome::End::TimedOut;
+    outcome.limitSeconds = seconds;
   } else {
     outcome.end = ChildOutcome::End::Exited;
     outcome.exitStatus = static_cast<int>(code);
@@ -417,6 +418,7 @@ ChildOutcome RunProgram(const std::vector<std::string>& argv, std::string* outpu
   }
   if (timedOut) {
     outcome.end = ChildOutcome::End::TimedOut;
+    outcome.limitSeconds = seconds;
   } else if (WIFEXITED(status)) {
     outcome.end = ChildOutcome::End::Exited;
     outcome.exitStatus = WEXITSTATUS(status);

@@ -27,6 +27,7 @@ struct ChildOutcome {
   End end = End::NotStarted;
   int exitStatus = -1;  // Exited: its status
   int signal = 0;       // Killed: the signal that ended it
+  int limitSeconds = 0;  // TimedOut: the time limit it ran into
   std::string error;    // NotStarted: why
   bool outputCut = false;  // it wrote more than kChildOutputKept bytes; the first ones were dropped
   bool ok() const { return end == End::Exited && exitStatus == 0; }

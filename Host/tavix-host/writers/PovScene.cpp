@@ -398,7 +398,9 @@ HostStatus RenderPovScene(const std::string& scenePath, const std::string& pngPa
                             ReplaceAll(PovrayErrorText(output.Text()), scenePath, shown));
   }
   // Whatever povray's exit status says, the picture must be whole and of the size asked for.
-  if (run.ok()) status = CheckPngFile(temp, width, height);
+  if (run.ok()) {
+    status = FileExists(temp) ? CheckPngFile(temp, width, height) : HostStatus::Fail("it made no picture");
+  }
   if (!run.ok() || !status.ok()) {
     (void)FileOps::System().Remove(temp);
     ReleaseOnSignal(slot);

@@ -1,0 +1,307 @@
+// The programs tavix-host runs, as an adversary would stand in for them: a child that writes a cut
+// or empty file and still ends well, garbage, a flood of output, one that never ends, a wrapper that
+// starts the real program without exec. The host checks what it gets, bounds what it keeps, stops
+// what runs too long with everything it started, and leaves the previous files as they were.
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "tests/host/ChildProcess.h"
+#include "tests/host/HostTestSupport.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using hosttest::ChildResult;
+using hosttest::ReadBytes;
+using hosttest::ScratchDir;
+using hosttest::WriteBytes;
+
+size_t Lines(const std::string& text) {
+  size_t n = 0;
+  for (const char c : text) n += c == '\n';
+  return n;
+}
+
+#ifndef _WIN32
+
+// PATH with folder first for as long as it lives (the host looks its children up on PATH).
+class PathFirst {
+ public:
+  explicit PathFirst(const std::string& folder) : m_old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", (folder + ":" + m_old).c_str(), 1);
+  }
+  ~PathFirst() { setenv("PATH", m_old.c_str(), 1); }
+
+ private:
+  std::string m_old;
+};
+
+// A stand-in program: a shell script named name in folder. "$out" is the file after -o or +O.
+void WriteTool(const std::string& folder, const std::string& name, const std::string& body) {
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + name;
+  WriteBytes(path, "#!/bin/sh\nout=\nfor a in \"$@\"; do case \"$prev\" in -o) out=$a;; esac; prev=$a; "
+                   "case \"$a\" in +O*) out=${a#+O};; esac; done\n" +
+                       body + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+// A binary STL of one facet at the origin: header, count 1, 50 bytes of zeros.
+const char* const kGoodStl = "{ head -c 80 /dev/zero; printf '\\001\\000\\000\\000'; head -c 50 /dev/zero; } > \"$out\"";
+
+bool Alive(pid_t pid) {
+  if (kill(pid, 0) != 0) return errno == EPERM;
+  // A zombie is not running; it waits only for its parent.
+  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return !(close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+bool EndsSoon(pid_t pid) {
+  for (int i = 0; i < 300 && Alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return !Alive(pid);
+}
+
+const std::vector<std::string> kHubArgs = {"hubs",   "--solid",           "icosahedron", "--division", "1", "--cut",
+                                           "0.5",    "--radius",          "2000",        "--strut-diameter",
+                                           "20",     "--jobs",            "2"};
+
+// Every STL the stand-in makes is checked: an empty, cut-off, non-finite or text file, a failed run,
+// one that never ends and one that floods its output are each refused in one line naming the class
+// and what was wrong, and the folder's previous set stays byte for byte, without a temporary.
+TEST(ChildPrograms, HubsInstallOnlySoundStlsAndKeepThePreviousSetOtherwise) {
+  ScratchDir dir;
+  const std::string tools = dir.File("tools"), out = dir.File("hubs");
+  const PathFirst path(tools);
+  WriteTool(tools, "openscad", kGoodStl);
+  std::vector<std::string> args = kHubArgs;
+  args.insert(args.end(), {"-o", out});
+  ASSERT_EQ(hosttest::RunHost(args, dir.File("")).status, 0);
+  std::map<std::string, std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    before[entry.path().filename().string()] = ReadBytes(entry.path().string());
+  ASSERT_EQ(before.size(), 9u);
+  // The same command for another dowel: every file of the set would change.
+  std::vector<std::string> other = args;
+  other[10] = "25";
+
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::string> message;
+  } cases[] = {
+      {"a full disk: an empty STL, a complaint and exit 0",
+       "head -c 84 /dev/zero > \"$out\"; echo 'WARNING: write error (Disk full?)' >&2; exit 0",
+       {"hub class AAAAA", "it holds no facet", "openscad said: WARNING: write error (Disk full?)"}},
+      {"cut off: 100 facets promised, 3 written",
+       "{ head -c 80 /dev/zero; printf 'd\\000\\000\\000'; head -c 150 /dev/zero; } > \"$out\"",
+       {"hub class AAAAA", "holds 234 bytes where its 100 facets take 5084"}},
+      {"a coordinate that is not a number",
+       "{ head -c 80 /dev/zero; printf '\\001\\000\\000\\000'; head -c 12 /dev/zero; printf '\\000\\000\\300\\177'; "
+       "head -c 34 /dev/zero; } > \"$out\"",
+       {"hub class AAAAA", "facet 1 has a coordinate that is not a finite number"}},
+      {"text where a binary STL belongs", "echo 'solid x' > \"$out\"; echo 'endsolid x' >> \"$out\"",
+       {"hub class AAAAA", "less than a binary STL's header"}},
+      {"no file at all", "echo 'Rendering...'", {"hub class AAAAA", "ended well but made no file (openscad said: Rendering...)"}},
+      {"a failed run with its own error line",
+       "echo 'Parsing design (AST generation)...'; echo 'ERROR: Parser error in file hub.scad, line 3: syntax error' >&2; "
+       "exit 1",
+       {"hub class AAAAA", "openscad failed (exit status 1): ERROR: Parser error in file hub.scad, line 3: syntax error"}},
+      {"ended by a signal", "kill -SEGV $$", {"hub class AAAAA", "openscad was ended by signal 11"}},
+      {"a run that never ends", "sleep 600", {"hub class AAAAA", "openscad ran longer than 2 s and was stopped"}},
+      // 200 MB of output within the 100 MB the host may use: kept whole, it would not fit.
+      {"a flood of output, then exit 0", "head -c 200000000 /dev/zero | tr '\\000' x; " + std::string(kGoodStl) +
+                                             "; echo; echo 'the last line'",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteTool(tools, "openscad", c.body);
+    std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=100000000", hosttest::HostProgram()};
+    argv.insert(argv.end(), other.begin(), other.end());
+    if (c.body == "sleep 600") argv.insert(argv.end(), {"--timeout", "2"});
+    const ChildResult r = hosttest::RunChild(argv, dir.File(""));
+    if (c.message.empty()) {
+      // The flood is bounded: the run ends well, with a sound STL.
+      EXPECT_EQ(r.status, 0) << r.err;
+      WriteTool(tools, "openscad", kGoodStl);
+      ASSERT_EQ(hosttest::RunHost(args, dir.File("")).status, 0);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    for (const std::string& part : c.message) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      after[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    EXPECT_EQ(after, before) << "the previous set changed, or a temporary was left";
+  }
+}
+
+// A stop, and the time limit, end the whole process group of a child: a wrapper script that starts
+// the real program without exec takes it along.
+TEST(ChildPrograms, AStopOrTheTimeLimitEndsWhatAWrapperStarted) {
+  ScratchDir dir;
+  const std::string tools = dir.File("tools"), pidFile = dir.File("inner.pid");
+  const PathFirst path(tools);
+  WriteTool(tools, "openscad", "sleep 600 & echo $! > '" + pidFile + "'; wait");
+  const auto innerPid = [&] {
+    for (int i = 0; i < 500; ++i) {
+      const std::string text = ReadBytes(pidFile);
+      if (!text.empty() && text.back() == '\n') return pid_t(std::atoi(text.c_str()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid_t(0);
+  };
+  for (const int signal : {SIGTERM, SIGINT, 0}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(pidFile);
+    const std::string out = dir.File("hubs" + std::to_string(signal));
+    std::vector<std::string> argv = {hosttest::HostProgram()};
+    argv.insert(argv.end(), kHubArgs.begin(), kHubArgs.end());
+    argv.insert(argv.end(), {"-o", out, "--timeout", signal ? "600" : "1"});
+    std::thread stopper;
+    pid_t inner = 0;
+    if (signal) {
+      stopper = std::thread([&] {
+        inner = innerPid();
+        // The host is the wrapper's parent.
+        const std::string stat = ReadBytes("/proc/" + std::to_string(inner) + "/stat");
+        int ppid = 0, wrapper = 0;
+        char state;
+        if (std::sscanf(stat.c_str() + stat.rfind(')') + 1, " %c %d", &state, &wrapper) == 2) {
+          const std::string wrapperStat = ReadBytes("/proc/" + std::to_string(wrapper) + "/stat");
+          std::sscanf(wrapperStat.c_str() + wrapperStat.rfind(')') + 1, " %c %d", &state, &ppid);
+        }
+        if (ppid > 0) kill(ppid, signal);
+      });
+    }
+    const ChildResult r = hosttest::RunChild(argv, dir.File(""));
+    if (stopper.joinable()) stopper.join();
+    if (!signal) {
+      inner = innerPid();
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_NE(r.err.find("openscad ran longer than 1 s and was stopped"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, -1) << "the host ends of the signal: " << r.err;
+    }
+    ASSERT_GT(inner, 0) << "the wrapper did not start its program";
+    EXPECT_TRUE(EndsSoon(inner)) << "the wrapper's program " << inner << " outlived the host";
+    EXPECT_TRUE(std::filesystem::is_empty(out)) << "the set is installed whole or not at all";
+  }
+}
+
+// Without openscad the models are written new, so the STLs of an earlier run (made from the old
+// models) are removed: no STL is older than its model. Other files stay.
+TEST(ChildPrograms, WithoutOpenscadNoStlOutlivesItsModel) {
+  ScratchDir dir;
+  const std::string tools = dir.File("tools"), out = dir.File("hubs");
+  std::vector<std::string> args = kHubArgs;
+  args.insert(args.end(), {"-o", out});
+  {
+    const PathFirst path(tools);
+    WriteTool(tools, "openscad", kGoodStl);
+    ASSERT_EQ(hosttest::RunHost(args, dir.File("")).status, 0);
+  }
+  WriteBytes(out + "/notes.txt", "mine");
+  WriteBytes(out + "/hub-OTHER.stl", "not of this set");
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", tools.c_str(), 1);  // nothing but the folder, now without openscad
+  std::filesystem::remove(tools + "/openscad");
+  args[10] = "25";
+  const ChildResult r = hosttest::RunHost(args, dir.File(""));
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("openscad was not found on PATH"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("removed 4 STLs of an earlier run"), std::string::npos) << r.err;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"hub-AAAAA.scad", "hub-ABBABB.scad", "hub-BABB.scad", "hub-BBAB.scad",
+                                          "hubs.csv", "hub-OTHER.stl", "notes.txt"}));
+  EXPECT_NE(ReadBytes(out + "/hub-AAAAA.scad").find("25"), std::string::npos);
+}
+
+// povray's picture is checked as the hub STLs are: the wrong size, a cut file or none is refused,
+// and the previous picture stays.
+TEST(ChildPrograms, RenderInstallsOnlyASoundPictureOfTheAskedSize) {
+  ScratchDir dir;
+  const std::string tools = dir.File("tools"), png = dir.File("p.png");
+  const PathFirst path(tools);
+  WriteBytes(png, "previous");
+  // A PNG header of 32x24 (its chunk CRCs are not read), then an IEND that ends the file.
+  const std::string header =
+      "printf '\\211PNG\\r\\n\\032\\n\\000\\000\\000\\015IHDR\\000\\000\\000\\040\\000\\000\\000\\030\\010\\002\\000\\000"
+      "\\000CRC!' > \"$out\"";
+  const std::string end = "printf '\\000\\000\\000\\000IENDCRC!' >> \"$out\"";
+  const struct {
+    const char* what;
+    std::string body, size, message;
+  } cases[] = {
+      {"a picture of another size", header + "; " + end, "64x48", "it is 32x24, not 64x48"},
+      {"a cut-off picture", header, "32x24", "it is cut off"},
+      {"no picture, exit 0", "echo 'Parsing...'", "32x24", "povray's picture is no sound PNG: it made no picture"},
+      {"a crash", "echo 'Fatal error in renderer: out of memory.' >&2; kill -ABRT $$", "32x24",
+       "povray was ended by signal 6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteTool(tools, "povray", c.body);
+    const ChildResult r = hosttest::RunHost({"render", "--size", c.size, "-o", png}, dir.File(""));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(png), "previous");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"tools", "p.png"}));
+  }
+  WriteTool(tools, "povray", header + "; " + end);
+  const ChildResult good = hosttest::RunHost({"render", "--size", "32x24", "-o", png}, dir.File(""));
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(ReadBytes(png).substr(1, 3), "PNG");
+}
+
+// RunProgram itself: what it keeps of a flood, its time limit, and why a program did not start.
+TEST(ChildPrograms, RunProgramBoundsOutputAndTime) {
+  std::string output;
+  ChildOutcome run = RunProgram({"/bin/sh", "-c", "head -c 5000000 /dev/zero | tr '\\000' x; echo; echo last"}, &output);
+  EXPECT_TRUE(run.ok());
+  EXPECT_TRUE(run.outputCut);
+  EXPECT_EQ(output.size(), kChildOutputKept);
+  EXPECT_EQ(LastOutputLine(output), "last");
+
+  const int before = ChildTimeoutSeconds();
+  SetChildTimeoutSeconds(1);
+  const auto start = std::chrono::steady_clock::now();
+  run = RunProgram({"/bin/sh", "-c", "sleep 30 & sleep 30"}, &output);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  SetChildTimeoutSeconds(before);
+  EXPECT_EQ(run.end, ChildOutcome::End::TimedOut);
+  EXPECT_LT(seconds, 25) << "the time limit did not end the run";
+  EXPECT_EQ(DescribeChildFailure("sh", run, output), "sh ran longer than 1 s and was stopped (--timeout sets the limit)");
+
+  run = RunProgram({"/nonexistent/program"}, &output);
+  EXPECT_EQ(run.end, ChildOutcome::End::NotStarted);
+  EXPECT_EQ(DescribeChildFailure("program", run, output), "program could not be started: No such file or directory");
+  run = RunProgram({"no-such-program-anywhere"}, &output);
+  EXPECT_EQ(DescribeChildFailure("no-such-program-anywhere", run, output),
+            "no-such-program-anywhere could not be started: it was not found on PATH");
+}
+
+#endif
+
+}  // namespace
