@@ -175,13 +175,40 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
   ASSERT_EQ(Host({"scene", "add", scene}, dir).status, 0);
   WriteBytes(dir.File("r.obj"), Record(2, 1, 1, 1, 1));
   const std::string sceneBytes = ReadBytes(scene), recordBytes = ReadBytes(dir.File("r.obj"));
-  const struct {
+  // A copy of the module, and a record where a hub list will go.
+#ifdef _WIN32
+  const std::string moduleName = "Tavix.dll";
+#else
+  const std::string moduleName = "Tavix.so";
+#endif
+  const std::string module = dir.File("mod.bin"), hubs = dir.File("hd");
+  std::filesystem::copy_file(std::filesystem::path(HostProgram()).parent_path() / moduleName, module);
+  std::filesystem::create_directory(hubs);
+  WriteBytes(hubs + "/hubs.csv", recordBytes);
+  const std::string moduleBytes = ReadBytes(module);
+  struct Case {
     std::vector<std::string> args;
     std::string input, output;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {{"scene", "export", scene, "-o", scene}, scene, scene},
       {{"mesh", "--record", dir.File("r.obj"), "-o", dir.File("r.obj")}, dir.File("r.obj"), dir.File("r.obj")},
+      {{"record", "--record", dir.File("r.obj"), "-o", dir.File("r.obj")}, dir.File("r.obj"), dir.File("r.obj")},
+      {{"record", "--module", module, "-o", module}, module, module},
+      {{"mesh", "--module", module, "-o", module + ".obj"}, module, module + ".obj"},
+      {{"hubs", "--record", hubs + "/hubs.csv", "--radius", "1000", "--strut-diameter", "0.01", "-o", hubs},
+       hubs + "/hubs.csv", hubs + "/hubs.csv"},
   };
+#ifndef _WIN32
+  // By another name: a hard link and a symbolic link to the input.
+  std::filesystem::create_hard_link(dir.File("r.obj"), dir.File("hard.rec"));
+  std::filesystem::create_symlink("r.obj", dir.File("sym.rec"));
+  std::filesystem::create_symlink("mod.bin", dir.File("mod.lnk"));
+  std::filesystem::create_hard_link(module, module + ".obj");
+  cases.push_back({{"record", "--record", dir.File("r.obj"), "-o", dir.File("hard.rec")}, dir.File("r.obj"), dir.File("hard.rec")});
+  cases.push_back({{"record", "--record", dir.File("sym.rec"), "-o", dir.File("r.obj")}, dir.File("sym.rec"), dir.File("r.obj")});
+  cases.push_back({{"record", "--module", dir.File("mod.lnk"), "-o", module}, dir.File("mod.lnk"), module});
+#endif
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -191,6 +218,8 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
   }
   EXPECT_EQ(ReadBytes(scene), sceneBytes);
   EXPECT_EQ(ReadBytes(dir.File("r.obj")), recordBytes);
+  EXPECT_EQ(ReadBytes(hubs + "/hubs.csv"), recordBytes);
+  EXPECT_EQ(ReadBytes(module), moduleBytes);
 }
 
 // Inputs that are not files of their format's size: refused in one line, at once, unread.

@@ -305,6 +305,7 @@ int Export(const std::string& path, const ExportArgs& args) {
   HostStatus status = CheckOutputWritable(output);
   if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
+  NoteInputFile(path);
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(args.module, &session);
   if (!status.ok()) return CommandFailed("scene export", status.message());

@@ -141,9 +141,10 @@ HostStatus StartPending(const std::string& path, const std::string& suffix, Pend
 HostStatus WritePending(const std::string& path, const std::string& suffix, const std::string& bytes,
                         PendingFile* file) {
   HostStatus status = StartPending(path, suffix, file);
+  if (!status.ok()) return status;
   FileOps& ops = FileOps::System();
   int handle = -1;
-  if (status.ok()) status = ops.CreateNew(file->temp, &handle);
+  status = ops.CreateNew(file->temp, &handle);
   if (status.ok()) {
     status = ops.Write(handle, bytes.data(), bytes.size());
     if (status.ok()) status = ops.Sync(handle);
@@ -281,6 +282,11 @@ int HubsCommand(const std::vector<std::string>& args) {
   const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
   const std::filesystem::path dir = *parsed.Text("--output");
   std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir, error)) &&
+      !std::filesystem::exists(std::filesystem::status(dir, error)))
+    return CommandFailed("hubs", "'" + EscapedText(dir.string()) + "' is a symbolic link to '" +
+                                     EscapedText(std::filesystem::read_symlink(dir, error).string()) +
+                                     "', which does not exist: -o names the folder the hub files go into");
   const bool exists = std::filesystem::exists(dir, error);
   if (exists && !std::filesystem::is_directory(dir, error))
     return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Host/HostKit/ModuleLoader.h"
+#include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
 
 HostStatus HostSession::Open(const std::optional<std::string>& modulePath, std::unique_ptr<HostSession>* session) {
@@ -14,6 +15,7 @@ HostStatus HostSession::Open(const std::optional<std::string>& modulePath, std::
   if (stat(path.c_str(), &info) != 0)
     return HostStatus::Fail("no module at '" + path + "'" + (modulePath ? "" : " (give its path with --module)"));
   if ((info.st_mode & S_IFMT) != S_IFREG) return HostStatus::Fail("the module '" + path + "' is not a file");
+  NoteInputFile(path);
   std::unique_ptr<HostSession> opened(new HostSession);
   std::string error;
   // A bare file name would send the loader searching the system's library folders.

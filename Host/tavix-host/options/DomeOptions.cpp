@@ -159,6 +159,7 @@ HostStatus ReadDomeRecordFile(const std::string& path, DomeRecord* record) {
   uint64_t size = 0;
   const HostStatus read = ReadRegularFile(path, record->size(), &bytes, &size);
   if (!read.ok() && size <= record->size()) return read;
+  NoteInputFile(path);
   if (size != record->size())
     return HostStatus::Fail("'" + path + "' is not a dome record: it holds " + std::to_string(size) +
                             " bytes, a record has " + std::to_string(record->size()));

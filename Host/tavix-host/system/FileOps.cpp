@@ -384,6 +384,23 @@ FileOps& FileOps::System() {
   return ops;
 }
 
+namespace {
+bool FileIdentity(const std::string& path, std::string* id);
+
+struct NotedInput {
+  std::string path, id;
+};
+std::mutex g_inputsMutex;
+std::vector<NotedInput> g_inputs;
+}  // namespace
+
+void NoteInputFile(const std::string& path) {
+  NotedInput input{path, std::string()};
+  if (!FileIdentity(path, &input.id)) return;
+  const std::lock_guard<std::mutex> lock(g_inputsMutex);
+  g_inputs.push_back(std::move(input));
+}
+
 HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
   *target = ReplaceTarget();
   target->shown = path;
@@ -397,6 +414,12 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
     if ((info.st_mode & S_IFMT) == S_IFDIR) return refuse("it is a folder");
     if ((info.st_mode & S_IFMT) != S_IFREG) return refuse("it is not a regular file");
     target->existed = true;
+    std::string id;
+    if (FileIdentity(target->target, &id)) {
+      const std::lock_guard<std::mutex> lock(g_inputsMutex);
+      for (const NotedInput& input : g_inputs)
+        if (input.id == id) return refuse("it is the input file '" + input.path + "' (choose another output file)");
+    }
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesA(target->target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))

@@ -50,9 +50,14 @@ struct ReplaceTarget {
 };
 
 // Refuses what cannot be replaced, in one line naming path: a folder or anything else that is not a
-// regular file, and a read-only file (one without any write permission, or that this user may not
+// regular file, an input of this run (NoteInputFile), and a read-only file (one without any write permission, or that this user may not
 // write). Removes the temporaries that processes no longer running left for this file.
 HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target);
+
+// Notes a file this run reads (the module, a record, a scene it exports) by device and inode (volume
+// and file index on Windows): from then on PrepareReplace refuses to write over it, by whatever
+// name, link or hard link the output reaches it. A missing file is noted as nothing.
+void NoteInputFile(const std::string& path);
 
 // A fresh name for a temporary of target in its folder, short whatever the length of target's name
 // (the file name is at most 30 bytes plus suffix).
