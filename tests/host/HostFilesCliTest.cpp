@@ -219,7 +219,7 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
   EXPECT_EQ(ReadBytes(scene), sceneBytes);
   EXPECT_EQ(ReadBytes(dir.File("r.obj")), recordBytes);
   EXPECT_EQ(ReadBytes(hubs + "/hubs.csv"), recordBytes);
-  EXPECT_EQ(ReadBytes(module), moduleBytes);
+  EXPECT_TRUE(ReadBytes(module) == moduleBytes) << "the module was overwritten";
 }
 
 // Inputs that are not files of their format's size: refused in one line, at once, unread.
