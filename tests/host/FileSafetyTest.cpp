@@ -145,6 +145,34 @@ class NoUnnamedFiles : public FileOps {
   bool m_failSync = false;
 };
 
+// File operations of a system without /proc (some containers): the unnamed file is made and
+// written, but cannot be given a name.
+class NoProcFiles : public FileOps {
+ public:
+  HostStatus NameUnnamed(int, const std::string&) override {
+    errno = ENOENT;
+    return HostStatus::Fail("No such file or directory");
+  }
+};
+
+// Without /proc the save still lands whole, through a named temporary, keeping the file's mode.
+TEST(FileSafety, ASaveWithoutProcGoesThroughANamedTemporary) {
+  ScratchDir dir;
+  const std::string path = dir.File("s.tvx");
+  NoProcFiles ops;
+  ASSERT_TRUE(SaveSceneFile(path, OneDome(1), ops).ok());
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const HostStatus saved = SaveSceneFile(path, OneDome(7), ops);
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  std::vector<SceneDome> loaded;
+  ASSERT_TRUE(LoadSceneFile(path, &loaded).ok());
+  EXPECT_EQ(loaded[0].record[0], 7);
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"s.tvx"});
+}
+
 TEST(FileSafety, TemporariesOfDeadProcessesGoAtTheNextSaveAndNoneStay) {
   ScratchDir dir;
   // The longest legal name: the temporaries beside it must still be legal names.
@@ -162,21 +190,36 @@ TEST(FileSafety, TemporariesOfDeadProcessesGoAtTheNextSaveAndNoneStay) {
   ASSERT_EQ(waitpid(gone, &ignored, 0), gone);
   ReplaceTarget target;
   ASSERT_TRUE(PrepareReplace(path, &target).ok());
-  const std::string stale = target.tempPrefix + std::to_string(gone) + "-0";
-  const std::string live = target.tempPrefix + "1-0";
-  const std::string foreign = ".tvx-00000000-" + std::to_string(gone) + "-0";  // another file's
-  for (const std::string& n : {stale, live, foreign}) WriteBytes(dir.File(n), "half a scene");
+  // This host's temporaries start with the prefix, its kind and its machine's tag.
+  const std::string own =
+      std::filesystem::path(TemporaryName(target)).filename().string().substr(0, target.tempPrefix.size() + 6);
+  ASSERT_EQ(own.substr(target.tempPrefix.size()), "L" + own.substr(target.tempPrefix.size() + 1, 4) + "-");
+  std::string otherMachine = own;
+  otherMachine[target.tempPrefix.size() + 1] = otherMachine[target.tempPrefix.size() + 1] == '0' ? '1' : '0';
+  const std::string gonePid = std::to_string(gone);
+  const std::string stale = own + gonePid + "-0";
+  const std::string live = own + "1-0";
+  const std::string fresh = own + gonePid + "-1";  // written just now: it may be a save this host cannot see
+  const std::string windows = target.tempPrefix + "W" + own.substr(target.tempPrefix.size() + 1) + gonePid + "-0";
+  const std::string elsewhere = otherMachine + gonePid + "-0";
+  const std::string foreign = ".tvx-00000000-L" + own.substr(target.tempPrefix.size() + 1) + gonePid + "-0";  // another file's
+  for (const std::string& n : {stale, live, fresh, windows, elsewhere, foreign}) {
+    WriteBytes(dir.File(n), "half a scene");
+    if (n != fresh)
+      std::filesystem::last_write_time(dir.File(n), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
 
   NoUnnamedFiles named;
   ASSERT_TRUE(SaveSceneFile(path, OneDome(2), named).ok());
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{name + ".tvx", live, foreign}));
+  const std::set<std::string> kept = {name + ".tvx", live, fresh, windows, elsewhere, foreign};
+  EXPECT_EQ(dir.Names(), kept);
   // A failed save through a named temporary leaves no temporary either, and names the user's file.
   named.m_failSync = true;
   const HostStatus failed = SaveSceneFile(path, OneDome(3), named);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.message(), "cannot write '" + path +
                                   "': flush to disk failed: Input/output error (the previous file, if any, is unchanged)");
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{name + ".tvx", live, foreign}));
+  EXPECT_EQ(dir.Names(), kept);
   std::vector<SceneDome> loaded;
   ASSERT_TRUE(LoadSceneFile(path, &loaded).ok());
   EXPECT_EQ(loaded[0].record[0], 2);

@@ -1,6 +1,7 @@
 #pragma once
-// Another process's hold on a lock file, taken the way tavix-host takes it (an exclusive flock on
-// Linux, LockFileEx on Windows), for the tests of saves that must wait for it.
+// Another process's hold on a lock file, for the tests of saves that must wait for it: LockFileEx on
+// Windows, and on Linux the record lock over the whole file that a Windows host under wine holds
+// (tavix-host takes it besides its flock, so that the two kinds of host exclude each other).
 #include <string>
 
 #ifdef _WIN32
@@ -23,7 +24,10 @@ class HeldLock {
     m_held = m_file != INVALID_HANDLE_VALUE && LockFileEx(m_file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
 #else
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    m_held = m_fd >= 0 && flock(m_fd, LOCK_EX) == 0;
+    struct flock range = {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    m_held = m_fd >= 0 && fcntl(m_fd, F_OFD_SETLKW, &range) == 0;
 #endif
   }
   ~HeldLock() {

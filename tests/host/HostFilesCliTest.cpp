@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -377,6 +378,8 @@ TEST(HostFiles, KillsDuringSavesLeaveNoDamagedFileAndNoTemporary) {
     }
   }
   EXPECT_EQ(killedMidway, 200) << "in " << attempts << " runs";
+  // A temporary is swept once nothing has written it for 2 s.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ASSERT_EQ(Host(meshArgs, dir).status, 0);
   ASSERT_EQ(Host(addArgs, dir).status, 0);
   EXPECT_EQ(ReadBytes(dir.File("m.obj")), reference);

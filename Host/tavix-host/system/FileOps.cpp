@@ -1,6 +1,7 @@
 #include "Host/tavix-host/system/FileOps.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+
+#include "Host/tavix-host/system/WideNames.h"
 #else
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -40,6 +43,24 @@ std::string LastErrorText() {
   return text;
 }
 #endif
+
+// A path object for a UTF-8 name, and back: on Windows std::filesystem's narrow strings are in
+// the code page, not UTF-8.
+std::filesystem::path PathOf(const std::string& name) {
+#ifdef _WIN32
+  return std::filesystem::path(Widen(name));
+#else
+  return std::filesystem::path(name);
+#endif
+}
+
+std::string NameOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return Narrow(path.wstring());
+#else
+  return path.string();
+#endif
+}
 
 size_t LastSeparator(const std::string& path) {
 #ifdef _WIN32
@@ -97,21 +118,59 @@ std::string ResolveLinks(const std::string& path) {
 #endif
 }
 
-// The temporaries of a file, left by processes that are no longer running: removed. A temporary of
-// a running process (a concurrent save) is left alone.
+// What a temporary's name says of who made it: the kind of host (L for Linux, W for Windows, whose
+// process ids are unrelated even on one machine) and a tag of the machine's name, then the process.
+char HostKind() {
+#ifdef _WIN32
+  return 'W';
+#else
+  return 'L';
+#endif
+}
+
+std::string MachineTag() {
+  static const std::string tag = [] {
+    std::string name;
+#ifdef _WIN32
+    wchar_t buffer[256];
+    DWORD size = 256;
+    if (GetComputerNameW(buffer, &size)) name = Narrow(std::wstring(buffer, size));
+#else
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) == 0) name = buffer;
+#endif
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return NameTag(name).substr(0, 4);
+  }();
+  return tag;
+}
+
+// A temporary this young may be a running save of a process this host cannot see (another
+// container of the same name): it is left to a later save.
+constexpr int kStaleTemporaryAgeSeconds = 2;
+
+// The temporaries of a file that this kind of host on this machine left, whose process is no longer
+// running and which nothing has written for a while: removed. Anything else (a concurrent save, a
+// Windows host's temporary seen from Linux or the other way round, another machine's on a shared
+// folder) is left alone.
 void RemoveStaleTemporaries(const ReplaceTarget& target) {
   std::error_code error;
-  std::filesystem::directory_iterator it(target.folder.empty() ? "." : target.folder, error);
+  std::filesystem::directory_iterator it(PathOf(target.folder.empty() ? "." : target.folder), error);
   if (error) return;
+  const std::string own = target.tempPrefix + HostKind() + MachineTag() + "-";
   for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
     if (error) return;
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, target.tempPrefix.size(), target.tempPrefix) != 0) continue;
+    const std::string name = NameOf(it->path().filename());
+    if (name.compare(0, own.size(), own) != 0) continue;
     long pid = 0;
-    size_t at = target.tempPrefix.size();
+    size_t at = own.size();
     while (at < name.size() && name[at] >= '0' && name[at] <= '9' && pid < 100000000) pid = pid * 10 + (name[at++] - '0');
-    if (at == target.tempPrefix.size() || at >= name.size() || name[at] != '-') continue;
+    if (at == own.size() || at >= name.size() || name[at] != '-') continue;
     if (pid == CurrentProcessId() || ProcessRunning(pid)) continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (timeError || std::filesystem::file_time_type::clock::now() - written < std::chrono::seconds(kStaleTemporaryAgeSeconds))
+      continue;
     std::error_code ignored;
     std::filesystem::remove(it->path(), ignored);
   }
@@ -293,7 +352,8 @@ HostStatus FileOps::CreateNew(const std::string& path, int* handle) {
 
 HostStatus FileOps::CreateUnnamed(const std::string& folder, int* handle) {
 #if defined(O_TMPFILE)
-  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Readable too: where it cannot be named (no /proc), its bytes are copied to a named temporary.
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return HostStatus::Fail(ErrnoText(errno));
   *handle = fd;
   return HostStatus::Ok();
@@ -417,8 +477,12 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
     std::string id;
     if (FileIdentity(target->target, &id)) {
       const std::lock_guard<std::mutex> lock(g_inputsMutex);
+      // The input must still be there under its name: a file made since in the place of a removed one
+      // may have its number.
+      std::string now;
       for (const NotedInput& input : g_inputs)
-        if (input.id == id) return refuse("it is the input file '" + input.path + "' (choose another output file)");
+        if (input.id == id && FileIdentity(input.path, &now) && now == id)
+          return refuse("it is the input file '" + input.path + "' (choose another output file)");
     }
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesA(target->target.c_str());
@@ -439,8 +503,8 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
 
 std::string TemporaryName(const ReplaceTarget& target, const std::string& suffix) {
   static std::atomic<unsigned> counter{0};
-  return JoinPath(target.folder, target.tempPrefix + std::to_string(CurrentProcessId()) + "-" +
-                                     std::to_string(counter++) + suffix);
+  return JoinPath(target.folder, target.tempPrefix + HostKind() + MachineTag() + "-" + std::to_string(CurrentProcessId()) +
+                                     "-" + std::to_string(counter++) + suffix);
 }
 
 HostStatus InstallReplacement(const ReplaceTarget& target, const std::string& temp, FileOps& ops) {
@@ -504,6 +568,44 @@ ReplacingFile::~ReplacingFile() {
   if (!m_done) (void)Abandon("abandoned", HostStatus::Fail("not completed"));
 }
 
+HostStatus ReplacingFile::CopyToNamed() {
+#ifdef _WIN32
+  return HostStatus::Fail("the system has no unnamed files");
+#else
+  int named = -1;
+  HostStatus step = HostStatus::Fail("no temporary name was free");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    m_temp = TemporaryName(m_target);
+    errno = 0;
+    step = m_ops.CreateNew(m_temp, &named);
+    if (step.ok() || errno != EEXIST) break;
+  }
+  if (!step.ok()) {
+    m_temp.clear();
+    return step;
+  }
+  m_cleanupSlot = RemoveOnSignal(m_temp);
+  char buffer[65536];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = pread(m_handle, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) step = HostStatus::Fail(ErrnoText(errno));
+    if (n <= 0) break;
+    step = m_ops.Write(named, buffer, size_t(n));
+    if (!step.ok()) break;
+    at += n;
+  }
+  if (step.ok() && m_target.existed && fchmod(named, static_cast<mode_t>(m_target.mode)) != 0)
+    step = HostStatus::Fail(ErrnoText(errno));
+  if (step.ok()) step = m_ops.Sync(named);
+  (void)m_ops.Close(m_handle);
+  m_handle = named;
+  m_unnamed = false;
+  return step;
+#endif
+}
+
 HostStatus ReplacingFile::Commit() {
   if (m_done) return HostStatus::Fail("cannot write '" + m_target.shown + "': the file was already finished");
   HostStatus step = Flush();
@@ -525,10 +627,13 @@ HostStatus ReplacingFile::Commit() {
       if (step.ok() || errno != EEXIST) break;
     }
     if (!step.ok()) {
+      // Naming it goes through /proc, which some containers lack: the bytes go to a named temporary.
       m_temp.clear();
-      return Abandon("cannot name the new file", step);
+      step = CopyToNamed();
+      if (!step.ok()) return Abandon("cannot name the new file", step);
+    } else {
+      m_cleanupSlot = RemoveOnSignal(m_temp);
     }
-    m_cleanupSlot = RemoveOnSignal(m_temp);
   }
   step = m_ops.Close(m_handle);
   m_handle = -1;
@@ -680,9 +785,13 @@ HostStatus FileLock::Acquire(const std::string& lockPath, int timeoutMs, std::un
   lock->reset();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 #ifdef _WIN32
-  HANDLE file = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE file = CreateFileW(Widen(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A lock file this user may read but not write still serves: LockFileEx needs either access.
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+    file = CreateFileW(Widen(lockPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return HostStatus::Fail("cannot open the lock file '" + lockPath + "': " + LastErrorText());
   for (;;) {
     OVERLAPPED at = {};
@@ -696,11 +805,48 @@ HostStatus FileLock::Acquire(const std::string& lockPath, int timeoutMs, std::un
   lock->reset(new FileLock());
   (*lock)->m_handle = reinterpret_cast<intptr_t>(file);
 #else
-  const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Made with the permissions of what it guards (the scene, or its folder before the scene exists),
+  // so that anyone who may change the scene may take its lock, whatever the first writer's umask.
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    struct stat guarded;
+    const std::string scene = lockPath.size() > 5 && lockPath.compare(lockPath.size() - 5, 5, ".lock") == 0
+                                  ? lockPath.substr(0, lockPath.size() - 5)
+                                  : std::string();
+    mode_t mode = 0600;
+    if ((!scene.empty() && stat(scene.c_str(), &guarded) == 0) || stat(DirectoryOf(lockPath).c_str(), &guarded) == 0) {
+      // Whoever may write it gets read and write.
+      for (const mode_t w : {mode_t(S_IWUSR), mode_t(S_IWGRP), mode_t(S_IWOTH)})
+        if (guarded.st_mode & w) mode |= w | (w << 1);
+      (void)!fchown(fd, static_cast<uid_t>(-1), guarded.st_gid);
+    }
+    (void)fchmod(fd, mode);
+  } else if (errno == EEXIST) {
+    fd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  // A lock file this user may read but not write (left by an older host) still serves.
+  bool writable = fd >= 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return HostStatus::Fail("cannot open the lock file '" + lockPath + "': " + ErrnoText(errno));
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      const int error = errno;
+  // Two locks on the one file: flock keeps this system's hosts apart whatever their access to the
+  // file, and a record lock over the whole file (on the open file, not the process) is what a
+  // Windows host running on this system takes with LockFileEx, so the two kinds of host wait for
+  // each other too. Without write access the record lock can only be shared, which still keeps
+  // out a writer of either kind.
+  struct flock range;
+  std::memset(&range, 0, sizeof range);
+  range.l_type = writable ? F_WRLCK : F_RDLCK;
+  range.l_whence = SEEK_SET;
+  bool flocked = false;
+  for (;;) {
+    if (!flocked) flocked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    int error = flocked ? 0 : errno;
+    if (flocked) {
+      if (fcntl(fd, F_OFD_SETLK, &range) == 0) break;
+      error = errno;
+      if (error == EAGAIN || error == EACCES) error = EWOULDBLOCK;
+    }
+    if (error != EWOULDBLOCK && error != EINTR) {
       close(fd);
       return HostStatus::Fail("cannot lock '" + lockPath + "': " + ErrnoText(error));
     }

@@ -43,7 +43,9 @@ struct ReplaceTarget {
   std::string shown;   // the name the user gave, for messages
   std::string target;  // the file that is replaced
   std::string folder;
-  std::string tempPrefix;  // ".tvx-XXXXXXXX-": every temporary of target starts so, then "PID-N"
+  // ".tvx-XXXXXXXX-": every temporary of target starts so, then the kind of host (L or W), a tag of
+  // the machine's name, "-PID-N"
+  std::string tempPrefix;
   bool existed = false;
   unsigned mode = 0;   // permission bits of the existing file
   long owner = -1, group = -1;
@@ -51,7 +53,8 @@ struct ReplaceTarget {
 
 // Refuses what cannot be replaced, in one line naming path: a folder or anything else that is not a
 // regular file, an input of this run (NoteInputFile), and a read-only file (one without any write permission, or that this user may not
-// write). Removes the temporaries that processes no longer running left for this file.
+// write). Removes the temporaries that processes no longer running left for this file (of this kind
+// of host, on this machine, and not written for 2 s).
 HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target);
 
 // Notes a file this run reads (the module, a record, a scene it exports) by device and inode (volume
@@ -60,7 +63,7 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target);
 void NoteInputFile(const std::string& path);
 
 // A fresh name for a temporary of target in its folder, short whatever the length of target's name
-// (the file name is at most 30 bytes plus suffix).
+// (the file name is at most 35 bytes plus suffix).
 std::string TemporaryName(const ReplaceTarget& target, const std::string& suffix = std::string());
 
 // Gives the complete file temp the permissions and owner (where permitted) of the file it replaces
@@ -83,6 +86,8 @@ class ReplacingFile : public ByteSink {
  private:
   ReplacingFile(FileOps& ops, ReplaceTarget target) : m_ops(ops), m_target(std::move(target)) {}
   HostStatus Abandon(const std::string& what, const HostStatus& failure);
+  // The bytes of the unnamed file copied to a named temporary, which the handle then is.
+  HostStatus CopyToNamed();
   FileOps& m_ops;
   ReplaceTarget m_target;
   int m_handle = -1;
