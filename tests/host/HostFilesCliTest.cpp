@@ -339,6 +339,37 @@ TEST(HostFiles, ReplacingAFileKeepsItsModeAndLinkAndLeavesReadOnlyOnesAlone) {
   EXPECT_EQ(ReadBytes(scene + ".obj"), "old");
 }
 
+// A scene shared by two users: the second may write the scene and its folder, so it may add a dome,
+// whether the lock file is this host's (made with the scene's permissions) or an older one it may
+// only read.
+TEST(HostFiles, AnyoneWhoMayWriteTheSceneMayChangeIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the host as a second user (nobody)";
+  if (FindProgram("setpriv").empty()) GTEST_SKIP() << "setpriv is missing (install the package util-linux)";
+  ScratchDir dir;
+  const std::string shared = dir.File("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(dir.File("").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  const mode_t old = umask(077);  // the first writer keeps everything to itself
+  for (const bool olderLock : {false, true}) {
+    SCOPED_TRACE(olderLock ? "a lock file the second user may only read" : "the lock file this host makes");
+    const std::string scene = shared + (olderLock ? "/b.tvx" : "/a.tvx");
+    if (olderLock) {
+      WriteBytes(scene + ".lock", "");
+      ASSERT_EQ(chmod((scene + ".lock").c_str(), 0644), 0);
+    }
+    ASSERT_EQ(Host({"scene", "add", scene}, dir).status, 0);
+    ASSERT_EQ(chmod(scene.c_str(), 0666), 0);  // the owner lets others change the scene
+    const hosttest::ChildResult second = hosttest::RunChild(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", HostProgram(), "scene", "add", scene,
+         "--division", "1"},
+        dir.File(""));
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(SceneDomes(scene), 2u);
+  }
+  umask(old);
+}
+
 // 200 kills that meet a running save, at random moments of it: afterwards every file is whole or
 // absent, and the next saves leave no temporary behind. A save that ended before its kill counts for
 // nothing and makes the next kills come sooner, so the series means the same on a loaded machine and
