@@ -14,7 +14,10 @@ void* OpenLibrary(const std::string& path, std::string* error) {
 #ifdef _WIN32
   // Report a missing file as such rather than letting the system show an error box.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryA(path.c_str());
+  // The name is UTF-8, as every name in the host is.
+  std::wstring wide(path.size() + 1, L'\0');
+  wide.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, &wide[0], int(wide.size()))));
+  HMODULE module = LoadLibraryW(wide.c_str());
   SetErrorMode(oldMode);
   if (!module) {
     const DWORD code = GetLastError();
@@ -76,9 +79,10 @@ ModuleLoader::~ModuleLoader() {
 
 std::string ExecutableFolder() {
 #ifdef _WIN32
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
+  wchar_t wide[MAX_PATH];
+  const DWORD w = GetModuleFileNameW(nullptr, wide, MAX_PATH);
+  std::string p(size_t(w) * 3, '\0');
+  p.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, wide, int(w), &p[0], int(p.size()), nullptr, nullptr)));
   const auto slash = p.find_last_of("\\/");
 #else
   char path[PATH_MAX];

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "Host/tavix-host/system/WideNames.h"
+#endif
+
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
@@ -92,10 +99,29 @@ int Dispatch(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// The arguments as UTF-8. On Windows the C run-time's argv is in the code page, which turns a name
+// outside it into a look-alike ("Omega.txt" for "Ωmega.txt"): they are read wide instead.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide && i < count; ++i) args.push_back(Narrow(wide[i]));
+  if (wide) LocalFree(wide);
+  // What the host prints (names among it) is UTF-8 too.
+  SetConsoleOutputCP(CP_UTF8);
+  return args;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 int main(int argc, char** argv) {
   // Whatever a command lets escape is still one line and the documented status, never an abort.
   try {
-    const int status = Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = Dispatch(Arguments(argc, argv));
     std::fflush(stdout);
     return status;
   } catch (const std::bad_alloc&) {

@@ -31,13 +31,13 @@ using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
 
+#ifndef _WIN32
+
 size_t Lines(const std::string& text) {
   size_t n = 0;
   for (const char c : text) n += c == '\n';
   return n;
 }
-
-#ifndef _WIN32
 
 // PATH with folder first for as long as it lives (the host looks its children up on PATH).
 class PathFirst {

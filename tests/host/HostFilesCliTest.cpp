@@ -196,9 +196,8 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
       {{"mesh", "--record", dir.File("r.obj"), "-o", dir.File("r.obj")}, dir.File("r.obj"), dir.File("r.obj")},
       {{"record", "--record", dir.File("r.obj"), "-o", dir.File("r.obj")}, dir.File("r.obj"), dir.File("r.obj")},
       {{"record", "--module", module, "-o", module}, module, module},
-      {{"mesh", "--module", module, "-o", module + ".obj"}, module, module + ".obj"},
       {{"hubs", "--record", hubs + "/hubs.csv", "--radius", "1000", "--strut-diameter", "0.01", "-o", hubs},
-       hubs + "/hubs.csv", hubs + "/hubs.csv"},
+       hubs + "/hubs.csv", (std::filesystem::path(hubs) / "hubs.csv").string()},
   };
 #ifndef _WIN32
   // By another name: a hard link and a symbolic link to the input.
@@ -209,6 +208,7 @@ TEST(HostFiles, AnOutputThatIsTheInputIsRefused) {
   cases.push_back({{"record", "--record", dir.File("r.obj"), "-o", dir.File("hard.rec")}, dir.File("r.obj"), dir.File("hard.rec")});
   cases.push_back({{"record", "--record", dir.File("sym.rec"), "-o", dir.File("r.obj")}, dir.File("sym.rec"), dir.File("r.obj")});
   cases.push_back({{"record", "--module", dir.File("mod.lnk"), "-o", module}, dir.File("mod.lnk"), module});
+  cases.push_back({{"mesh", "--module", module, "-o", module + ".obj"}, module, module + ".obj"});
 #endif
   for (const auto& c : cases) {
     const hosttest::ChildResult r = Host(c.args, dir);

@@ -102,7 +102,7 @@ HostStatus RenderScene(const std::function<HostStatus(const std::string& scene)>
   // Named as a temporary of one file in the temporary folder, so that the scenes of hosts killed
   // mid-render are removed by the next render.
   ReplaceTarget target;
-  HostStatus status = PrepareReplace((folder / "tavix-host-scene.pov").string(), &target);
+  HostStatus status = PrepareReplace(NameFromPath(folder / "tavix-host-scene.pov"), &target);
   if (!status.ok()) return status;
   const std::string scene = TemporaryName(target, ".pov");
   const int slot = RemoveOnSignal(scene);

@@ -171,7 +171,7 @@ HostStatus MakeStl(const std::string& name, const std::string& scadPath, const P
   const std::string what = "cannot make the STL of hub class " + name + " ('" + stl.target.shown + "'): ";
   if (!run.ok()) return HostStatus::Fail(what + EscapedText(DescribeChildFailure("openscad", run, output)));
   std::error_code error;
-  if (!std::filesystem::exists(stl.temp, error))
+  if (KindOfPath(stl.temp) == PathKind::Missing)
     return HostStatus::Fail(what + "openscad ended well but made no file (openscad said: " +
                             EscapedText(LastOutputLine(output)) + ")");
   const HostStatus checked = CheckBinaryStl(stl.temp);
@@ -219,15 +219,17 @@ HostStatus WriteHubSet(const shapekit::HubPrintPlan& plan, const std::filesystem
     stream.flush();
     scadBytes.push_back(sink.Text());
   }
-  const auto pathOf = [&](const std::string& name, const char* ext) { return (dir / ("hub-" + name + ext)).string(); };
+  const auto pathOf = [&](const std::string& name, const char* ext) {
+    return NameFromPath(dir / PathFromName("hub-" + name + ext));
+  };
   if (!openscad) {
-    HostStatus status = WriteFileAtomically((dir / "hubs.csv").string(), HubsCsv(plan));
+    HostStatus status = WriteFileAtomically(NameFromPath(dir / "hubs.csv"), HubsCsv(plan));
     for (size_t i = 0; i < names.size() && status.ok(); ++i)
       status = WriteFileAtomically(pathOf(names[i], ".scad"), scadBytes[i]);
     for (size_t i = 0; i < names.size() && status.ok(); ++i) {
       const std::string stl = pathOf(names[i], ".stl");
       std::error_code error;
-      if (!std::filesystem::exists(std::filesystem::symlink_status(stl, error))) continue;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromName(stl), error))) continue;
       const HostStatus removed = FileOps::System().Remove(stl);
       if (!removed.ok())
         status = HostStatus::Fail("cannot remove the old '" + stl + "', which its new model no longer matches: " +
@@ -237,7 +239,7 @@ HostStatus WriteHubSet(const shapekit::HubPrintPlan& plan, const std::filesystem
     return status;
   }
   std::vector<PendingFile> csv(1), scads(names.size()), stls(names.size());
-  HostStatus status = WritePending((dir / "hubs.csv").string(), ".csv", HubsCsv(plan), &csv[0]);
+  HostStatus status = WritePending(NameFromPath(dir / "hubs.csv"), ".csv", HubsCsv(plan), &csv[0]);
   std::vector<std::string> scadTemps;
   for (size_t i = 0; i < names.size() && status.ok(); ++i) {
     status = WritePending(pathOf(names[i], ".scad"), ".scad", scadBytes[i], &scads[i]);
@@ -280,16 +282,17 @@ int HubsCommand(const std::vector<std::string>& args) {
   const std::string sizeFault = shapekit::CheckHubPrintOptions(sizes);
   if (!sizeFault.empty()) return UsageFailed("hubs", sizeFault);
   const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
-  const std::filesystem::path dir = *parsed.Text("--output");
+  const std::filesystem::path dir = PathFromName(*parsed.Text("--output"));
+  const std::string dirName = *parsed.Text("--output");
   std::error_code error;
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir, error)) &&
       !std::filesystem::exists(std::filesystem::status(dir, error)))
-    return CommandFailed("hubs", "'" + EscapedText(dir.string()) + "' is a symbolic link to '" +
-                                     EscapedText(std::filesystem::read_symlink(dir, error).string()) +
+    return CommandFailed("hubs", "'" + EscapedText(dirName) + "' is a symbolic link to '" +
+                                     EscapedText(NameFromPath(std::filesystem::read_symlink(dir, error))) +
                                      "', which does not exist: -o names the folder the hub files go into");
   const bool exists = std::filesystem::exists(dir, error);
   if (exists && !std::filesystem::is_directory(dir, error))
-    return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");
+    return CommandFailed("hubs", "'" + EscapedText(dirName) + "' is not a folder: -o names the folder the hub files go into");
 
   ShapedCutList shaped;
   if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
@@ -299,7 +302,7 @@ int HubsCommand(const std::vector<std::string>& args) {
   if (!planFault.empty()) return CommandFailed("hubs", "cannot plan the hubs: " + planFault);
 
   if (!exists && !std::filesystem::create_directories(dir, error))
-    return CommandFailed("hubs", "cannot make the folder '" + dir.string() + "': " + error.message());
+    return CommandFailed("hubs", "cannot make the folder '" + EscapedText(dirName) + "': " + error.message());
   const bool openscad = !FindProgram("openscad").empty();
   int removedStls = 0;
   const HostStatus status =
@@ -332,7 +335,7 @@ int HubsCommand(const std::vector<std::string>& args) {
     const shapekit::StrutClass& c = shaped.list.strutClasses[i];
     std::printf("  %-6s %6d  centres %.4f  cut %.4f\n", c.label.c_str(), c.count, c.length, plan.cutLengths[i]);
   }
-  std::printf("wrote %s: hubs.csv and %d models%s\n", dir.string().c_str(), int(plan.hubs.size()),
+  std::printf("wrote %s: hubs.csv and %d models%s\n", EscapedText(dirName).c_str(), int(plan.hubs.size()),
               openscad ? ", each as .scad and .stl" : " (.scad)");
   return 0;
 }

@@ -11,16 +11,16 @@
 HostStatus HostSession::Open(const std::optional<std::string>& modulePath, std::unique_ptr<HostSession>* session) {
   session->reset();
   const std::string path = modulePath ? *modulePath : DefaultModulePath();
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0)
+  const PathKind kind = KindOfPath(path);
+  if (kind == PathKind::Missing)
     return HostStatus::Fail("no module at '" + path + "'" + (modulePath ? "" : " (give its path with --module)"));
-  if ((info.st_mode & S_IFMT) != S_IFREG) return HostStatus::Fail("the module '" + path + "' is not a file");
+  if (kind != PathKind::RegularFile) return HostStatus::Fail("the module '" + path + "' is not a file");
   NoteInputFile(path);
   std::unique_ptr<HostSession> opened(new HostSession);
   std::string error;
   // A bare file name would send the loader searching the system's library folders.
   std::error_code ignored;
-  const std::string absolute = std::filesystem::absolute(path, ignored).string();
+  const std::string absolute = NameFromPath(std::filesystem::absolute(PathFromName(path), ignored));
   opened->m_host = PluginHost::Open(absolute.empty() ? path : absolute, &error);
   if (!opened->m_host) return HostStatus::Fail(error);
   opened->m_path = path;

@@ -30,6 +30,17 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// Every name is UTF-8 here; Windows takes it as UTF-16.
+#ifdef _WIN32
+using StatInfo = struct _stat64;
+int StatPath(const std::string& path, StatInfo* info) { return _wstat64(Widen(path).c_str(), info); }
+int StatHandle(int fd, StatInfo* info) { return _fstat64(fd, info); }
+#else
+using StatInfo = struct stat;
+int StatPath(const std::string& path, StatInfo* info) { return stat(path.c_str(), info); }
+int StatHandle(int fd, StatInfo* info) { return fstat(fd, info); }
+#endif
+
 #ifdef _WIN32
 std::string LastErrorText() {
   const DWORD code = GetLastError();
@@ -186,6 +197,9 @@ volatile std::sig_atomic_t g_cleanupUsed[kCleanupSlots];
 volatile std::sig_atomic_t g_cleanupChildren[kMaxChildJobs];
 volatile std::sig_atomic_t g_stopRequested = 0;
 std::mutex g_cleanupMutex;
+#ifdef _WIN32
+wchar_t g_cleanupWide[kCleanupSlots][kCleanupPathMax];  // the same names, as the system takes them
+#endif
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleStop(DWORD) {
@@ -195,7 +209,7 @@ BOOL WINAPI OnConsoleStop(DWORD) {
     if (g_cleanupChildren[i] != 0) TerminateJobObject(reinterpret_cast<HANDLE>(intptr_t(g_cleanupChildren[i])), 1);
   }
   for (int i = 0; i < kCleanupSlots; ++i) {
-    if (g_cleanupUsed[i]) DeleteFileA(g_cleanupPaths[i]);
+    if (g_cleanupUsed[i]) DeleteFileW(g_cleanupWide[i]);
   }
   return FALSE;  // the default handler ends the process
 }
@@ -274,6 +288,10 @@ class SignalBlock {
 
 int RemoveOnSignal(const std::string& path) {
   if (path.size() >= kCleanupPathMax) return -1;
+#ifdef _WIN32
+  const std::wstring wide = Widen(path);
+  if (wide.size() >= kCleanupPathMax) return -1;
+#endif
   InstallCleanupHandlers();
   const SignalBlock block;
   (void)block;
@@ -281,6 +299,9 @@ int RemoveOnSignal(const std::string& path) {
   for (int i = 0; i < kCleanupSlots; ++i) {
     if (g_cleanupUsed[i]) continue;
     std::memcpy(g_cleanupPaths[i], path.c_str(), path.size() + 1);
+#ifdef _WIN32
+    std::memcpy(g_cleanupWide[i], wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+#endif
     g_cleanupUsed[i] = 1;
     return i;
   }
@@ -339,9 +360,20 @@ bool ProcessRunning(long pid) {
 #endif
 }
 
+PathKind KindOfPath(const std::string& path) {
+  StatInfo info;
+  if (StatPath(path, &info) != 0) return PathKind::Missing;
+  if ((info.st_mode & S_IFMT) == S_IFREG) return PathKind::RegularFile;
+  if ((info.st_mode & S_IFMT) == S_IFDIR) return PathKind::Folder;
+  return PathKind::Other;
+}
+
+std::filesystem::path PathFromName(const std::string& name) { return PathOf(name); }
+std::string NameFromPath(const std::filesystem::path& path) { return NameOf(path); }
+
 HostStatus FileOps::CreateNew(const std::string& path, int* handle) {
 #ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(Widen(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
   const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
 #endif
@@ -419,7 +451,7 @@ HostStatus FileOps::Close(int handle) {
 HostStatus FileOps::Replace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   // rename() on Windows refuses an existing target; MoveFileEx replaces it in one step.
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return HostStatus::Fail(LastErrorText());
 #else
   if (std::rename(from.c_str(), to.c_str()) != 0) return HostStatus::Fail(ErrnoText(errno));
@@ -435,7 +467,11 @@ HostStatus FileOps::Replace(const std::string& from, const std::string& to) {
 }
 
 HostStatus FileOps::Remove(const std::string& path) {
+#ifdef _WIN32
+  if (_wremove(Widen(path).c_str()) != 0) return HostStatus::Fail(ErrnoText(errno));
+#else
   if (std::remove(path.c_str()) != 0) return HostStatus::Fail(ErrnoText(errno));
+#endif
   return HostStatus::Ok();
 }
 
@@ -469,8 +505,8 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
   target->tempPrefix = ".tvx-" + NameTag(BaseName(target->target)) + "-";
   const auto refuse = [&](const std::string& why) { return HostStatus::Fail("cannot write '" + path + "': " + why); };
   if (BaseName(target->target).empty()) return refuse("it is a folder");
-  struct stat info;
-  if (stat(target->target.c_str(), &info) == 0) {
+  StatInfo info;
+  if (StatPath(target->target, &info) == 0) {
     if ((info.st_mode & S_IFMT) == S_IFDIR) return refuse("it is a folder");
     if ((info.st_mode & S_IFMT) != S_IFREG) return refuse("it is not a regular file");
     target->existed = true;
@@ -485,7 +521,7 @@ HostStatus PrepareReplace(const std::string& path, ReplaceTarget* target) {
           return refuse("it is the input file '" + input.path + "' (choose another output file)");
     }
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(target->target.c_str());
+    const DWORD attributes = GetFileAttributesW(Widen(target->target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
       return refuse("the file is read-only");
 #else
@@ -671,7 +707,7 @@ HostStatus ReadRegularFile(const std::string& path, uint64_t limit, std::string*
   if (size) *size = 0;
   if (missing) *missing = false;
 #ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
+  const int fd = _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY);
 #else
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -679,8 +715,8 @@ HostStatus ReadRegularFile(const std::string& path, uint64_t limit, std::string*
   if (fd < 0) {
     const int error = errno;
     if (missing) *missing = error == ENOENT;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
+    StatInfo info;
+    if (StatPath(path, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
       return HostStatus::Fail("cannot read '" + path + "': it is a folder");
     return HostStatus::Fail("cannot open '" + path + "': " + ErrnoText(error));
   }
@@ -693,8 +729,8 @@ HostStatus ReadRegularFile(const std::string& path, uint64_t limit, std::string*
     bytes->clear();
     return HostStatus::Fail("cannot read '" + path + "': " + why);
   };
-  struct stat info;
-  if (fstat(fd, &info) != 0) return fail(ErrnoText(errno));
+  StatInfo info;
+  if (StatHandle(fd, &info) != 0) return fail(ErrnoText(errno));
   if ((info.st_mode & S_IFMT) == S_IFDIR) return fail("it is a folder");
   if ((info.st_mode & S_IFMT) != S_IFREG) return fail("it is not a regular file");
   if (size) *size = static_cast<uint64_t>(info.st_size);
@@ -738,7 +774,7 @@ namespace {
 
 #ifdef _WIN32
 bool FileIdentity(const std::string& path, std::string* id) {
-  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;

@@ -5,6 +5,7 @@
 // seam so that a test can make any of them fail part-way and see that the previous file survives.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,14 @@ int EndChildOnSignal(long pid);
 void ReleaseChildOnSignal(int slot);
 // True once a stop signal has come: the host is ending, and starts no more children.
 bool StopRequested();
+
+// What a name names (following links); every name is UTF-8, on Windows too.
+enum class PathKind { Missing, RegularFile, Folder, Other };
+PathKind KindOfPath(const std::string& path);
+// A UTF-8 name as a path object and back (std::filesystem's narrow strings are in the code page on
+// Windows).
+std::filesystem::path PathFromName(const std::string& name);
+std::string NameFromPath(const std::filesystem::path& path);
 
 // This process's id, for names of temporary files that no other process picks.
 int CurrentProcessId();

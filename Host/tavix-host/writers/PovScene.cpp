@@ -39,10 +39,7 @@ std::string PovString(const std::string& text) {
   return out + "\"";
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFREG;
-}
+bool FileExists(const std::string& path) { return KindOfPath(path) == PathKind::RegularFile; }
 
 // povray's own report of a failure: its error lines with their continuations.
 std::string PovrayErrorText(const std::string& output) {
