@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "Host/tavix-host/system/WideNames.h"
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -37,8 +39,8 @@ std::string ReadAndRemove(const std::string& path) {
 #ifdef _WIN32
 HANDLE Inheritable(const std::string& path) {
   SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 #endif
 
@@ -53,17 +55,18 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& fo
   std::string line;
   for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + QuoteCommandLineArgument(arg);
   HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
-  std::vector<char> command(line.begin(), line.end());
-  command.push_back('\0');
+  // Wide, as a person's shell starts it: a name outside the code page reaches the program intact.
+  std::wstring command = Widen(line);
+  command.push_back(L'\0');
   if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+      CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) result.status = int(code);

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "Host/tavix-host/system/ExternalProgram.h"
 #include "tests/host/ChildProcess.h"
 #include "tests/host/HostTestSupport.h"
@@ -300,6 +304,111 @@ TEST(ChildPrograms, RunProgramBoundsOutputAndTime) {
   run = RunProgram({"no-such-program-anywhere"}, &output);
   EXPECT_EQ(DescribeChildFailure("no-such-program-anywhere", run, output),
             "no-such-program-anywhere could not be started: it was not found on PATH");
+}
+
+#endif
+
+std::string Stub() {
+#ifdef _WIN32
+  return (std::filesystem::path(hosttest::HostProgram()).parent_path() / "child_stub.exe").string();
+#else
+  return (std::filesystem::path(hosttest::HostProgram()).parent_path() / "child_stub").string();
+#endif
+}
+
+// Every argument reaches the child as it was given: no shell between (on Windows no cmd.exe, which
+// would expand %PATH% and read & | ^), names outside the code page whole.
+TEST(ChildPrograms, EveryArgumentReachesTheChildAsItIs) {
+  const std::vector<std::string> args = {"a b", "%PATH%", "\u03A9mega d\u00F4me", "q\"uote", "trail\\", "", "x&y|z^<w>",
+                                         "$HOME `id`"};
+  std::vector<std::string> argv = {Stub(), "args"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string output;
+  const ChildOutcome run = RunProgram(argv, &output);
+  ASSERT_TRUE(run.ok()) << DescribeChildFailure("child_stub", run, output);
+  std::string expected;
+  for (const std::string& a : args) expected += a + "\n";
+#ifdef _WIN32
+  std::string lines;
+  for (const char c : output)
+    if (c != '\r') lines += c;
+  output = lines;
+#endif
+  EXPECT_EQ(output, expected);
+}
+
+#ifdef _WIN32
+
+bool ProcessEnds(DWORD pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return true;
+  const bool ended = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// The time limit ends the child and what it started (its job), and children run side by side: one
+// that ends early is not held by a sibling that inherited its pipe, so hubs --jobs works here too.
+TEST(ChildPrograms, OnWindowsTheTimeLimitEndsTheJobAndChildrenRunSideBySide) {
+  ScratchDir dir;
+  const std::string pidFile = dir.File("inner.pid");
+  const int before = ChildTimeoutSeconds();
+  SetChildTimeoutSeconds(2);
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  const ChildOutcome run = RunProgram({Stub(), "spawn", "60", pidFile}, &output);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  SetChildTimeoutSeconds(before);
+  EXPECT_EQ(run.end, ChildOutcome::End::TimedOut) << DescribeChildFailure("child_stub", run, output);
+  EXPECT_LT(seconds, 30);
+  const DWORD inner = DWORD(std::atol(ReadBytes(pidFile).c_str()));
+  ASSERT_NE(inner, 0u) << "the stub did not start its child";
+  EXPECT_TRUE(ProcessEnds(inner)) << "the child's child " << inner << " outlived the time limit";
+
+  double shortRun = 0;
+  std::thread longer([&] {
+    std::string ignored;
+    (void)RunProgram({Stub(), "sleep", "6"}, &ignored);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread shorter([&] {
+    std::string ignored;
+    const auto at = std::chrono::steady_clock::now();
+    (void)RunProgram({Stub(), "sleep", "0.2"}, &ignored);
+    shortRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+  });
+  std::thread third([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string ignored;
+    (void)RunProgram({Stub(), "sleep", "6"}, &ignored);
+  });
+  shorter.join();
+  longer.join();
+  third.join();
+  EXPECT_LT(shortRun, 4) << "a short run waited for a sibling started beside it";
+}
+
+// Names outside the code page are written and read as typed, not as a look-alike of the code page.
+TEST(ChildPrograms, OnWindowsNamesOutsideTheCodePageAreKept) {
+  ScratchDir dir;
+  const std::string folder = dir.File("") + "d\u00F4mes %PATH%";  // UTF-8, joined as text
+  std::filesystem::create_directory(std::filesystem::u8path(folder));
+  const std::string record = folder + "\\\u03A9mega.rec", scene = folder + "\\\u03A9.tvx";
+  ChildResult r = hosttest::RunHost({"record", "--solid", "cube", "-o", record}, dir.File(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::u8path(record)), 57u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(folder + "\\Omega.rec")));
+  r = hosttest::RunHost({"scene", "add", scene, "--record", record}, dir.File(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = hosttest::RunHost({"scene", "list", scene}, dir.File(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("cube, division 2"), std::string::npos) << r.out;
+  r = hosttest::RunHost({"record", "--record", record, "-o", record}, dir.File(""));
+  EXPECT_EQ(r.status, 1) << "the record is the input: " << r.err;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+    names.insert(entry.path().filename().u8string());
+  EXPECT_EQ(names, (std::set<std::string>{"\u03A9mega.rec", "\u03A9.tvx", "\u03A9.tvx.lock"}));
 }
 
 #endif
