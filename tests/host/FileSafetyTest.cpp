@@ -232,6 +232,16 @@ TEST(FileSafety, AChangeWaitsForTheLockAndGivesUpWithTheSceneUnchanged) {
   ASSERT_TRUE(SaveSceneFile(path, OneDome(1)).ok());
   const std::string before = ReadBytes(path);
   EXPECT_EQ(LockFileFor(path), path + ".lock");
+  // A temporary says which kind of host made it, so that the other kind's sweep leaves it alone
+  // (their process ids are unrelated, even on one machine).
+  ReplaceTarget target;
+  ASSERT_TRUE(PrepareReplace(path, &target).ok());
+  const std::string temporary = std::filesystem::path(TemporaryName(target)).filename().string();
+#ifdef _WIN32
+  EXPECT_EQ(temporary.substr(0, target.tempPrefix.size() + 1), target.tempPrefix + "W");
+#else
+  EXPECT_EQ(temporary.substr(0, target.tempPrefix.size() + 1), target.tempPrefix + "L");
+#endif
   bool called = false;
   {
     const hosttest::HeldLock other(path + ".lock");
