@@ -264,6 +264,47 @@ TEST(HostFiles, InputsThatNeverEndOrAreNoFilesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.tvx")));
 }
 
+// What a person reads when things go wrong: a value or a name holding a newline or ESC stays one
+// line, escaped; memory that runs out is named as memory; a dangling link as the hub folder says so.
+TEST(HostFiles, MessagesStayOneLineAndNameTheRealCause) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"mesh", "--cut", "ha\nlf", "-o", dir.File("x.obj")}, 2, "--cut: 'ha\\x0Alf' is not a number"},
+      {{"mesh", "-o", dir.File("bad\x1B[31m.txt")}, 2, "bad\\x1B[31m.txt' is not a .obj"},
+      {{"scene", "list", dir.File("x\ny.tvx")}, 1, "x\\x0Ay.tvx': No such file"},
+      {{"bogus\r"}, 2, "unknown command 'bogus\\x0D'"},
+  };
+  for (const auto& c : cases) {
+    const hosttest::ChildResult r = Host(c.args, dir);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+#ifndef _WIN32
+  std::filesystem::create_symlink("nowhere", dir.File("gone"));
+  const hosttest::ChildResult link = Host({"hubs", "--strut-diameter", "0.01", "-o", dir.File("gone")}, dir);
+  EXPECT_EQ(link.status, 1) << link.err;
+  EXPECT_NE(link.err.find("'" + dir.File("gone") + "' is a symbolic link to 'nowhere', which does not exist"),
+            std::string::npos)
+      << link.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+  // 40 MB of address space: the module cannot build the largest dome.
+  const hosttest::ChildResult memory = hosttest::RunChild(
+      {"/usr/bin/prlimit", "--as=40000000", HostProgram(), "mesh", "--division", "7", "--solid", "icosahedron", "-o",
+       dir.File("big.obj")},
+      dir.File(""));
+  EXPECT_EQ(memory.status, 1) << memory.err;
+  EXPECT_EQ(Lines(memory.err), 1u) << memory.err;
+  EXPECT_NE(memory.err.find("the memory ran out"), std::string::npos) << memory.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.obj")));
+#endif
+}
+
 // A record whose scale is not a number makes a mesh no scene can show: refused at add.
 TEST(HostFiles, ADomeWithANonFiniteCoordinateIsNotAdded) {
   ScratchDir dir;

@@ -16,9 +16,28 @@ const char kExitStatusHelp[] =
 
 namespace {
 
+// The error stays one line that a terminal shows as it is: a control character from a value or a
+// name the user gave (a newline, ESC) is written as \xHH. Other bytes (backslashes of Windows paths,
+// UTF-8 names) stay as they are.
+std::string OneLine(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 int Report(const std::string& command, const std::string& message, int status) {
-  if (command.empty()) std::fprintf(stderr, "tavix-host: %s\n", message.c_str());
-  else std::fprintf(stderr, "tavix-host %s: %s\n", command.c_str(), message.c_str());
+  if (command.empty()) std::fprintf(stderr, "tavix-host: %s\n", OneLine(message).c_str());
+  else std::fprintf(stderr, "tavix-host %s: %s\n", OneLine(command).c_str(), OneLine(message).c_str());
   return status;
 }
 

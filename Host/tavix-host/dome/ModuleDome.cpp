@@ -1,8 +1,10 @@
 #include "Host/tavix-host/dome/ModuleDome.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Host/HostKit/ByteStream.h"
@@ -92,9 +94,22 @@ HostStatus ModuleDome::Build(CollectedMesh* mesh, double* milliseconds) {
   if (milliseconds) *milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
   if (collector.Calls().empty()) {
     std::vector<uint8_t> record;
-    const std::string reason = Save(&record).ok() ? RefusalReason(DomeValuesOf(record)) : std::string();
-    return HostStatus::Fail("the module built no mesh: " +
-                            (reason.empty() ? std::string("it refused these parameters") : reason));
+    const bool saved = Save(&record).ok();
+    const std::string reason = saved ? RefusalReason(DomeValuesOf(record)) : std::string();
+    if (!reason.empty()) return HostStatus::Fail("the module built no mesh: " + reason);
+    // Within its limits the module refuses a dome only when it cannot get the memory for it: if the
+    // host cannot get as much as such a build takes either, the memory ran out.
+    const DomeValues v = saved ? DomeValuesOf(record) : DomeValues{};
+    const double triangles = v.platonic == 99.0                                 ? 2.0 * v.points
+                             : v.platonic >= 0 && v.platonic <= 5 && v.division >= 0 ? GeodesicTriangles(int(v.platonic), int(v.division))
+                                                                                  : 0;
+    const size_t need = size_t(std::min(std::max(triangles * 256.0, 16.0 * (1 << 20)), 1024.0 * (1 << 20)));
+    void* probe = std::malloc(need);
+    std::free(probe);
+    if (!probe)
+      return HostStatus::Fail("the module built no mesh: the memory ran out (the host could not get the " +
+                              std::to_string(need >> 20) + " MiB such a dome takes either)");
+    return HostStatus::Fail("the module built no mesh: it refused these parameters");
   }
   if (!collector.WellFormed())
     return HostStatus::Fail("the module handed over its mesh out of order (result " + std::to_string(result) + ")");
