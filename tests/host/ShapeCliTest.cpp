@@ -363,6 +363,35 @@ TEST(ShapeCli, TheFrameHasEveryStrutHubAndClass) {
 // A cut dome stands upright in its pictures (render draws the scene that scene export draws, with
 // one dome and no label): its base is centred under it, not rolled to one side. The frame's legend,
 // on the right, is left out of the measure.
+// Frames of domes of any size: the scene povray reads holds only finite numbers of a size it can
+// use (the frame is written in units of its own size), and the picture is made from 1e-200 to 1e300.
+TEST(ShapeCli, FramesOfAnySizeAreWrittenFiniteAndRendered) {
+  ScratchDir dir;
+  for (const char* scale : {"1e300", "1e-200", "1e155"}) {
+    SCOPED_TRACE(scale);
+    const std::string scene = dir.File(std::string("s") + scale + ".tvx");
+    ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron", "--division", "2", "--scale", scale}, dir).status, 0);
+    ASSERT_EQ(Host({"scene", "add", scene, "--solid", "cube", "--division", "1", "--scale", scale}, dir).status, 0);
+    const ChildResult r = Host({"scene", "export", scene, "--frame", "-o", dir.File("f.pov")}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The numbers outside strings (the legend's text gives the real lengths).
+    std::string pov;
+    bool quoted = false;
+    for (const char c : ReadBytes(dir.File("f.pov"))) {
+      if (c == '"') quoted = !quoted;
+      else if (!quoted) pov += c;
+    }
+    for (const char* bad : {"nan", "inf", "e+", "e-"}) EXPECT_EQ(pov.find(bad), std::string::npos) << bad;
+    EXPECT_NE(pov.find("cylinder {"), std::string::npos);
+  }
+  if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray): the scenes were checked";
+  for (const char* scale : {"1e-200", "1e-60", "1e250", "1e300"}) {
+    const ChildResult r =
+        Host({"render", "--frame", "--scale", scale, "--size", "48x32", "-o", dir.File("f.png")}, dir);
+    EXPECT_EQ(r.status, 0) << scale << ": " << r.err;
+  }
+}
+
 TEST(ShapeCli, CutDomesStandUprightInTheirPictures) {
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
   ScratchDir dir;
