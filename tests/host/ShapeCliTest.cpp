@@ -392,6 +392,26 @@ TEST(ShapeCli, FramesOfAnySizeAreWrittenFiniteAndRendered) {
   }
 }
 
+#ifndef _WIN32
+// The frames of a scene are written one dome at a time, as the plain export writes its meshes: 16
+// division-5 domes fit in 70 MB of address space, where holding them all at once does not.
+TEST(ShapeCli, SceneFramesStreamOneDomeAtATime) {
+  if (FindProgram("prlimit").empty()) GTEST_SKIP() << "prlimit is missing (install the package util-linux)";
+  ScratchDir dir;
+  const std::string scene = dir.File("s.tvx");
+  for (int i = 0; i < 16; ++i)
+    ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron", "--division", "5"}, dir).status, 0);
+  const ChildResult r = hosttest::RunChild(
+      {"/usr/bin/prlimit", "--as=70000000", HostProgram(), "scene", "export", scene, "--frame", "-o", dir.File("f.pov")},
+      dir.File(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string pov = ReadBytes(dir.File("f.pov"));
+  EXPECT_EQ(pov.substr(0, pov.find('\n')), "// Tavix dome frame: 163872 hubs, 491520 struts, 187 strut classes");
+  EXPECT_EQ(Count(pov, "  cylinder {"), 491520u);
+  EXPECT_EQ(Count(pov, "  sphere {"), 163872u);
+}
+#endif
+
 TEST(ShapeCli, CutDomesStandUprightInTheirPictures) {
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";
   ScratchDir dir;

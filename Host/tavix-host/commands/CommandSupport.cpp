@@ -149,6 +149,22 @@ HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame
   });
 }
 
+HostStatus WriteFrameScene(const std::string& path, const FrameOutline& outline, const FrameWalk& walk,
+                           const FramePovSettings& settings) {
+  return WriteFileAtomically(path, [&](ByteSink& out) {
+    SinkStream stream(out);
+    const HostStatus made = WriteFramePov(outline, walk, settings, stream);
+    if (!made.ok() && !out.failed()) return HostStatus::Fail("cannot write '" + path + "': " + made.message());
+    return HostStatus::Ok();
+  });
+}
+
+HostStatus RenderFrame(const FrameOutline& outline, const FrameWalk& walk, const FramePovSettings& settings,
+                       const std::string& pngPath) {
+  return RenderScene([&](const std::string& scene) { return WriteFrameScene(scene, outline, walk, settings); },
+                     settings.width, settings.height, pngPath);
+}
+
 HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath) {
   return RenderScene([&](const std::string& scene) { return WriteFrameScene(scene, frame, settings); },
                      settings.width, settings.height, pngPath);

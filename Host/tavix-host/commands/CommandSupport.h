@@ -63,6 +63,11 @@ HostStatus RenderDomes(size_t count, const PovDomeSource& source, const PovScene
 HostStatus RenderFrame(const shapekit::Frame& frame, const FramePovSettings& settings, const std::string& pngPath);
 // The frame's POV-Ray scene written to path.
 HostStatus WriteFrameScene(const std::string& path, const shapekit::Frame& frame, const FramePovSettings& settings);
+// The same for a frame given piece by piece (a scene's domes made one at a time).
+HostStatus WriteFrameScene(const std::string& path, const FrameOutline& outline, const FrameWalk& walk,
+                           const FramePovSettings& settings);
+HostStatus RenderFrame(const FrameOutline& outline, const FrameWalk& walk, const FramePovSettings& settings,
+                       const std::string& pngPath);
 // The note a command prints when no font for a frame's legend is found: the frame is drawn without it.
 std::string NoLegendFontNote();
 

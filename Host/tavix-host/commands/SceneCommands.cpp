@@ -12,6 +12,7 @@
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/dome/HostSession.h"
+#include "Host/ShapeKit/MeshEdges.h"
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/dome/MeasuredCutList.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
@@ -262,39 +263,102 @@ HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const 
   return HostStatus::Ok();
 }
 
-// The frames of all domes in one row, a gap of a tenth of the widest between them, as one mesh: one
-// cut list, so that one legend gives every strut class the scene needs.
-HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path, const ExportArgs& args,
-                      shapekit::Frame* frame) {
-  shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
-  CollectedMesh all{};
+// A strut's length, computed in units of its dome's radius so that no size overflows; the same
+// arithmetic in every pass, so a strut falls in the same class each time.
+double StrutLength(const MeshPoint& a, const MeshPoint& b, double radius) {
+  const MeshPoint d{(b.x - a.x) / radius, (b.y - a.y) / radius, (b.z - a.z) / radius};
+  return radius * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// The frames of all domes in one row, a gap of a tenth of the widest between them, with one legend
+// for every strut class the scene needs. Only one dome's mesh is held at a time: a first pass makes
+// each dome to find its place, its size and its struts' lengths (kept as classes, not per strut),
+// and the writer makes each again as it comes to it.
+struct SceneFramePlan {
+  std::vector<double> shifts, radii;  // per dome: its move along x, its sphere's radius
+  std::vector<double> classStarts;    // the shortest length of each class, ascending
+  FrameOutline outline;
+};
+
+HostStatus PlanSceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path,
+                          const shapekit::ShapeOptions& shape, SceneFramePlan* plan) {
   std::vector<std::pair<double, double>> spans;  // each dome's x range
-  double widest = 0, x = 0;
-  std::vector<MadeDome> made(loaded.size());
+  std::vector<std::vector<double>> lengths(loaded.size());
+  double widest = 0, largest = 0;
+  MadeDome made;
   for (size_t i = 0; i < loaded.size(); ++i) {
-    const HostStatus status = BuildLoaded(loaded[i], path, shape, &made[i]);
+    const HostStatus status = BuildLoaded(loaded[i], path, shape, &made);
     if (!status.ok()) return status;
     double low = HUGE_VAL, high = -HUGE_VAL;
-    for (const MeshPoint& p : made[i].mesh.points) low = std::min(low, p.x), high = std::max(high, p.x);
+    for (const MeshPoint& p : made.mesh.points) low = std::min(low, p.x), high = std::max(high, p.x);
     spans.push_back({low, high});
     widest = std::max(widest, high - low);
+    const double radius = SphereRadiusOf(made.mesh);
+    if (!(radius > 0) || !std::isfinite(radius))
+      return HostStatus::Fail("'" + path + "': " + loaded[i].name + ": the dome has no size to draw a frame at");
+    plan->radii.push_back(radius);
+    largest = std::max(largest, radius);
+    // The lengths of this dome, kept as runs closer than a billionth of its own radius (finer than
+    // the classes of the scene, which are relative to its largest dome).
+    std::vector<double> own;
+    for (const shapekit::MeshEdge& e : shapekit::FindEdges(made.mesh).edges)
+      own.push_back(StrutLength(made.mesh.points[size_t(e.a)], made.mesh.points[size_t(e.b)], radius));
+    std::sort(own.begin(), own.end());
+    for (const double l : own)
+      if (lengths[i].empty() || l - lengths[i].back() > shapekit::kStrutClassTolerance * radius) lengths[i].push_back(l);
   }
-  for (size_t i = 0; i < made.size(); ++i) {
-    const int32_t first = int32_t(all.points.size());
-    const double shift = x - spans[i].first;
-    for (const MeshPoint& p : made[i].mesh.points) all.points.push_back({p.x + shift, p.y, p.z});
-    for (const MeshTriangle& t : made[i].mesh.triangles)
-      all.triangles.push_back({t.first + first, t.second + first, t.third + first});
+  // The scene's classes from the runs of all domes, as the cut list forms them: a length joins the
+  // open class while it is within the tolerance of the class's shortest.
+  std::vector<double> starts;
+  for (const std::vector<double>& own : lengths) starts.insert(starts.end(), own.begin(), own.end());
+  std::sort(starts.begin(), starts.end());
+  const double tolerance = shapekit::kStrutClassTolerance * largest;
+  for (const double l : starts)
+    if (plan->classStarts.empty() || l - plan->classStarts.back() > tolerance) plan->classStarts.push_back(l);
+  double x = 0;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    plan->shifts.push_back(x - spans[i].first);
     x += spans[i].second - spans[i].first + 0.1 * widest;
   }
-  all.trianglesEnded = all.ended = true;
-  // Struts are told apart relative to the largest dome's sphere.
-  double radius = 0;
-  for (const MadeDome& dome : made) radius = std::max(radius, SphereRadiusOf(dome.mesh));
-  MeasuredCutList measured;
-  const HostStatus status = MeasureCutList(all, radius, true, &measured);
-  if (!status.ok()) return HostStatus::Fail("'" + path + "': " + status.message());
-  *frame = shapekit::BuildFrame(all, measured.list);
+  // Each class's count and mean length, and the hubs' box, from a second pass.
+  std::vector<double> sums(plan->classStarts.size(), 0);
+  std::vector<int32_t> counts(plan->classStarts.size(), 0);
+  bool first = true;
+  FrameOutline& outline = plan->outline;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const HostStatus status = BuildLoaded(loaded[i], path, shape, &made);
+    if (!status.ok()) return status;
+    const shapekit::MeshEdges edges = shapekit::FindEdges(made.mesh);
+    std::vector<bool> hub(made.mesh.points.size(), false);
+    for (const shapekit::MeshEdge& e : edges.edges) {
+      const double l = StrutLength(made.mesh.points[size_t(e.a)], made.mesh.points[size_t(e.b)], plan->radii[i]);
+      const size_t c = size_t(std::upper_bound(plan->classStarts.begin(), plan->classStarts.end(), l) -
+                              plan->classStarts.begin() - 1);
+      sums[c] += l;
+      ++counts[c];
+      hub[size_t(e.a)] = hub[size_t(e.b)] = true;
+    }
+    for (size_t k = 0; k < hub.size(); ++k) {
+      if (!hub[k]) continue;
+      const MeshPoint& q = made.mesh.points[k];
+      const MeshPoint p{q.x + plan->shifts[i], q.y, q.z};
+      outline.low = first ? p : MeshPoint{std::min(outline.low.x, p.x), std::min(outline.low.y, p.y), std::min(outline.low.z, p.z)};
+      outline.high = first ? p : MeshPoint{std::max(outline.high.x, p.x), std::max(outline.high.y, p.y), std::max(outline.high.z, p.z)};
+      first = false;
+    }
+  }
+  // Labels and colours as a single dome's frame gives them.
+  shapekit::CutList list;
+  for (size_t c = 0; c < plan->classStarts.size(); ++c) {
+    const double mean = counts[c] > 0 ? sums[c] / counts[c] : plan->classStarts[c];
+    if (!std::isfinite(mean))
+      return HostStatus::Fail("'" + path + "': the frame's lengths are beyond the largest number a double holds");
+    list.strutClasses.push_back({shapekit::StrutLabel(int32_t(c)), mean, mean / largest, 0, 0, counts[c]});
+  }
+  outline.classes = shapekit::BuildFrame(CollectedMesh{}, list).classes;
+  const double shortest = list.strutClasses.empty() ? 0 : list.strutClasses.front().length;
+  outline.strutRadius = 0.04 * shortest;
+  outline.hubRadius = 0.09 * shortest;
   return HostStatus::Ok();
 }
 
@@ -316,10 +380,33 @@ int Export(const std::string& path, const ExportArgs& args) {
 
   if (args.frame) {
     FramePovSettings frameSettings{width, height, FindLabelFont()};
-    shapekit::Frame frame;
-    status = SceneFrame(loaded, path, args, &frame);
+    const shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
+    SceneFramePlan plan;
+    status = PlanSceneFrame(loaded, path, shape, &plan);
+    MadeDome made;
+    const FrameWalk walk = [&](const FrameHubVisit& hub, const FrameStrutVisit& strut) {
+      for (size_t i = 0; i < loaded.size(); ++i) {
+        const HostStatus built = BuildLoaded(loaded[i], path, shape, &made);
+        if (!built.ok()) return built;
+        const auto at = [&](int32_t k) {
+          const MeshPoint& q = made.mesh.points[size_t(k)];
+          return MeshPoint{q.x + plan.shifts[i], q.y, q.z};
+        };
+        std::vector<bool> used(made.mesh.points.size(), false);
+        for (const shapekit::MeshEdge& e : shapekit::FindEdges(made.mesh).edges) {
+          const double l = StrutLength(made.mesh.points[size_t(e.a)], made.mesh.points[size_t(e.b)], plan.radii[i]);
+          const auto c = std::upper_bound(plan.classStarts.begin(), plan.classStarts.end(), l) - plan.classStarts.begin() - 1;
+          strut(at(e.a), at(e.b), int32_t(c));
+          used[size_t(e.a)] = used[size_t(e.b)] = true;
+        }
+        for (size_t k = 0; k < used.size(); ++k)
+          if (used[k]) hub(at(int32_t(k)));
+      }
+      return HostStatus::Ok();
+    };
     if (status.ok())
-      status = ext == ".pov" ? WriteFrameScene(output, frame, frameSettings) : RenderFrame(frame, frameSettings, output);
+      status = ext == ".pov" ? WriteFrameScene(output, plan.outline, walk, frameSettings)
+                             : RenderFrame(plan.outline, walk, frameSettings, output);
     if (!status.ok()) return CommandFailed("scene export", status.message());
     if (frameSettings.fontPath.empty())
       std::fprintf(stderr, "tavix-host scene export: %s\n", NoLegendFontNote().c_str());

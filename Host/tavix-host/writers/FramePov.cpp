@@ -30,6 +30,23 @@ std::string Quoted(const std::string& s) {
 
 HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& settings, std::ostream& out) {
   if (frame.struts.empty() || frame.hubs.empty()) return HostStatus::Fail("the frame has no struts to draw");
+  const FrameOutline outline{frame.classes, frame.strutRadius, frame.hubRadius, frame.low, frame.high};
+  const auto walk = [&](const FrameHubVisit& hub, const FrameStrutVisit& strut) {
+    const auto at = [&](int32_t point) {
+      const auto found = std::lower_bound(frame.hubs.begin(), frame.hubs.end(), point,
+                                          [](const shapekit::FrameHub& h, int32_t p) { return h.point < p; });
+      return found->position;
+    };
+    for (const shapekit::FrameStrut& s : frame.struts) strut(at(s.a), at(s.b), s.strutClass);
+    for (const shapekit::FrameHub& h : frame.hubs) hub(h.position);
+    return HostStatus::Ok();
+  };
+  return WriteFramePov(outline, walk, settings, out);
+}
+
+HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const FramePovSettings& settings,
+                         std::ostream& out) {
+  if (frame.classes.empty()) return HostStatus::Fail("the frame has no struts to draw");
   if (settings.width < 1 || settings.height < 1) return HostStatus::Fail("the picture has no size");
 
   const MeshPoint centre{(frame.low.x + frame.high.x) / 2, (frame.low.y + frame.high.y) / 2,
@@ -37,8 +54,14 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   // The frame's reach from the centre of its box, however it is turned: its farthest hub and that
   // hub's ball (a hemisphere's reach is well under half its box's diagonal).
   double reach = 0;
-  for (const shapekit::FrameHub& h : frame.hubs)
-    reach = std::max(reach, std::hypot(h.position.x - centre.x, h.position.y - centre.y, h.position.z - centre.z));
+  size_t hubs = 0, struts = 0;
+  HostStatus walked = walk(
+      [&](const MeshPoint& p) {
+        reach = std::max(reach, std::hypot(p.x - centre.x, p.y - centre.y, p.z - centre.z));
+        ++hubs;
+      },
+      [&](const MeshPoint&, const MeshPoint&, int32_t) { ++struts; });
+  if (!walked.ok()) return walked;
   // The scene is written in units of the frame's reach, so that a frame of any size (1e-200 or
   // 1e300) is the same numbers to povray, whose own precision is far from a double's range; the
   // legend gives the real lengths.
@@ -66,7 +89,7 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
   const double middle = (cell + legendWidth) / 2 - cell / 2;
   const double span = std::max(width, height);
 
-  out << "// Tavix dome frame: " << frame.hubs.size() << " hubs, " << frame.struts.size() << " struts, "
+  out << "// Tavix dome frame: " << hubs << " hubs, " << struts << " struts, "
       << frame.classes.size() << " strut classes\n#version 3.7;\n"
       << "global_settings { assumed_gamma 1.0 }\n"
       << "background { color rgb <0.75, 0.75, 0.75> }\n"
@@ -81,20 +104,18 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
         << " } finish { ambient 0.15 diffuse 0.75 specular 0.3 } }  // " << c.label << "\n";
   }
   out << "union {\n";
-  for (const shapekit::FrameStrut& s : frame.struts) {
-    const auto at = [&](int32_t point) {
-      const auto hub = std::lower_bound(frame.hubs.begin(), frame.hubs.end(), point,
-                                        [](const shapekit::FrameHub& h, int32_t p) { return h.point < p; });
-      return hub->position;
-    };
-    const MeshPoint p = local(at(s.a)), q = local(at(s.b));
-    if (p.x == q.x && p.y == q.y && p.z == q.z) continue;  // a strut of no length has no cylinder
-    out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius / size)
-        << " texture { TavixStrut" << s.strutClass << " } }\n";
-  }
-  for (const shapekit::FrameHub& h : frame.hubs)
-    out << "  sphere { " << Vector(local(h.position)) << ", " << Number(frame.hubRadius / size)
-        << " texture { TavixHub } }\n";
+  walked = walk(
+      [&](const MeshPoint& position) {
+        out << "  sphere { " << Vector(local(position)) << ", " << Number(frame.hubRadius / size)
+            << " texture { TavixHub } }\n";
+      },
+      [&](const MeshPoint& a, const MeshPoint& b, int32_t strutClass) {
+        const MeshPoint p = local(a), q = local(b);
+        if (p.x == q.x && p.y == q.y && p.z == q.z) return;  // a strut of no length has no cylinder
+        out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius / size)
+            << " texture { TavixStrut" << strutClass << " } }\n";
+      });
+  if (!walked.ok()) return walked;
   // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
   // along the view), then turned to point up the picture and 30 degrees towards the camera (which
   // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
