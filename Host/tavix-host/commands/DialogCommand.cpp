@@ -182,12 +182,9 @@ int Run(const DialogArgs& args) {
   if (!dialogWindow) return CommandFailed("dialog", "the module's dialog has no window in the host window");
   const bool createdHidden = (DWORD(GetWindowLongA(dialogWindow, GWL_STYLE)) & WS_VISIBLE) == 0;
 
-  const HostStatus made = session->MakeDome(DomeOptions{}, &dome);
+  DomeRecord values;
+  const HostStatus made = session->MakeDome(DomeOptions{}, &dome, &values);
   if (!made.ok()) return CommandFailed("dialog", made.message());
-  std::vector<uint8_t> record;
-  const HostStatus saved = dome->Save(&record);
-  if (!saved.ok()) return CommandFailed("dialog", saved.message());
-  const DomeValues values = DomeValuesOf(record);
   factory.initDialog(dome->Handle());
 
 #ifdef _WIN32

@@ -122,59 +122,6 @@ bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args,
   return true;
 }
 
-std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.2f ms", milliseconds);
-  return DescribeDome(values) + ": " + std::to_string(mesh.points.size()) + " points, " +
-         std::to_string(mesh.triangles.size()) + " triangles, " + time;
-}
-
-}  // namespace
-
-HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
-  std::unique_ptr<ModuleDome> dome;
-  HostStatus status = session.MakeDome(options, &dome);
-  if (!status.ok()) return status;
-  std::vector<uint8_t> record;
-  status = dome->Save(&record);
-  if (!status.ok()) return status;
-  double milliseconds = 0;
-  status = dome->Build(&made->mesh, &milliseconds);
-  if (!status.ok()) return status;
-  // The module keeps its corner order under any scale; the files face outward.
-  const DomeValues values = DomeValuesOf(record);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
-  made->printOutput = dome->PrintPOV();
-  made->line = MeshLine(values, made->mesh, milliseconds);
-  made->record = std::move(record);
-  return HostStatus::Ok();
-}
-
-std::string DescribeShaping(const shapekit::ShapeOptions& options) {
-  std::string text = shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
-  if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
-  if (options.closed) text += ", closed";
-  if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
-  return text;
-}
-
-HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
-                         shapekit::ShapedDome* info) {
-  shapekit::ShapedDome shaped;
-  const std::string error = shapekit::ShapeDome(made->mesh, options, &shaped);
-  if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
-  *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
-          std::to_string(shaped.mesh.triangles.size()) + " triangles";
-  made->mesh = std::move(shaped.mesh);
-  if (info) {
-    *info = std::move(shaped);
-    info->mesh = CollectedMesh{};
-  }
-  return HostStatus::Ok();
-}
-
-namespace {
-
 // Makes the dome and shapes it when a shaping option was given (or always, for a frame); the lines
 // to print go into lines.
 HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
@@ -307,10 +254,11 @@ int RecordCommand(const std::vector<std::string>& args) {
   HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("record", status.message());
   MadeDome made;
+  std::vector<uint8_t> saved;
   // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
-  status = MakeAndBuild(*session, parsed.options, &made);
+  status = MakeAndBuild(*session, parsed.options, &made, &saved);
   if (!status.ok()) return CommandFailed("record", status.message());
-  const std::string bytes(made.record.begin(), made.record.end());
+  const std::string bytes(saved.begin(), saved.end());
   status = WriteFileAtomically(parsed.output, bytes);
   if (!status.ok()) return CommandFailed("record", status.message());
   std::printf("wrote %s (%d bytes): %s\n", parsed.output.c_str(), int(bytes.size()), made.line.c_str());

@@ -11,9 +11,9 @@
 #include "Host/ShapeKit/Frame.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/system/ByteSink.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
-#include "Host/tavix-host/writers/MeshWriters.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
 #include "Host/tavix-host/dome/SceneFile.h"
 
@@ -80,7 +80,7 @@ const CommandSyntax& RemoveSyntax() {
 struct LoadedDome {
   std::string name;
   std::unique_ptr<ModuleDome> dome;
-  std::vector<uint8_t> record;
+  DomeRecord record;
 };
 
 // The scene's domes, made again through the module; nothing is created unless every record of the
@@ -94,7 +94,8 @@ HostStatus LoadScene(HostSession& session, const std::string& path, std::vector<
   for (size_t i = 0; i < domes.size(); ++i) {
     LoadedDome entry;
     entry.name = session.ObjectName(int(i) + 1);
-    entry.record = domes[i].record;
+    // CheckScene has seen that every record is the module's size.
+    DecodeDomeRecord(domes[i].record.data(), domes[i].record.size(), &entry.record);
     status = session.DomeFromRecord(domes[i].record, &entry.dome);
     if (!status.ok()) {
       loaded->clear();
@@ -109,7 +110,7 @@ std::string Counts(const CollectedMesh& mesh) {
   return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
 }
 
-std::string ScaleText(const DomeValues& v) {
+std::string ScaleText(const DomeRecord& v) {
   if (v.scaleX == v.scaleY && v.scaleY == v.scaleZ) return ShortestDouble(v.scaleX);
   return ShortestDouble(v.scaleX) + "," + ShortestDouble(v.scaleY) + "," + ShortestDouble(v.scaleZ);
 }
@@ -120,16 +121,14 @@ int Add(const std::string& path, const DomeOptions& options) {
   status = HostSession::Open(options.modulePath, &session);
   if (!status.ok()) return CommandFailed("scene add", status.message());
 
-  std::unique_ptr<ModuleDome> dome;
-  status = session->MakeDome(options, &dome);
+  MadeDome made;
   std::vector<uint8_t> record;
-  CollectedMesh mesh;
   // A dome the module cannot build is refused now rather than found in the file later.
-  if (status.ok()) status = dome->Build(&mesh);
-  if (status.ok()) status = dome->Save(&record);
+  status = MakeAndBuild(*session, options, &made, &record);
   if (!status.ok()) return CommandFailed("scene add", status.message());
   // So is a dome no scene could show: a coordinate that is not a number poisons every export.
-  const DomeValues values = DomeValuesOf(record);
+  const DomeRecord& values = made.record;
+  const CollectedMesh& mesh = made.mesh;
   for (size_t i = 0; i < mesh.points.size(); ++i) {
     const MeshPoint& p = mesh.points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -210,10 +209,11 @@ int Remove(const std::string& path, const std::string& which, const std::optiona
   status = RemoveFromScene(*session, path, which, &name, &removed, &left);
   if (!status.ok()) return CommandFailed("scene remove", status.message());
   // Any dome can be taken out, also one this module would not make: it is described as far as it can be.
+  DomeRecord record;
   const std::string what = removed.typeName != session->TypeName()
                                ? "of type '" + EscapedText(removed.typeName) + "'"
-                           : removed.record.size() == kDomeRecordSize
-                               ? DescribeDome(DomeValuesOf(removed.record))
+                           : DecodeStoredRecord(removed.record, &record).ok()
+                               ? DescribeDome(record)
                                : "a record of " + std::to_string(removed.record.size()) + " bytes";
   std::printf("%s: removed %s (%s); %d dome%s left\n", path.c_str(), name.c_str(), what.c_str(), int(left),
               left == 1 ? "" : "s");
@@ -232,7 +232,7 @@ int List(const std::string& path, const std::optional<std::string>& module) {
     CollectedMesh mesh;
     const HostStatus built = entry.dome->Build(&mesh);
     std::printf("%s  %s  (%s)\n", entry.name.c_str(), built.ok() ? Counts(mesh).c_str() : ("no mesh: " + built.message()).c_str(),
-                DescribeDome(DomeValuesOf(entry.record)).c_str());
+                DescribeDome(entry.record).c_str());
   }
   return 0;
 }
@@ -248,12 +248,8 @@ struct ExportArgs {
 // A dome of the scene, built, facing outward, and shaped when asked.
 HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
                        MadeDome* made) {
-  made->mesh = CollectedMesh{};
-  const HostStatus built = loaded.dome->Build(&made->mesh);
+  const HostStatus built = BuildMadeDome(*loaded.dome, loaded.record, made);
   if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
-  const DomeValues values = DomeValuesOf(loaded.record);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
-  made->printOutput = loaded.dome->PrintPOV();
   if (!shape) return HostStatus::Ok();
   std::string line;
   const HostStatus shaped = ShapeMadeDome(*shape, made, &line);

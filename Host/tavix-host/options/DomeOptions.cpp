@@ -10,16 +10,7 @@
 
 namespace {
 
-// Offsets of the parameters in the module's stored record.
-constexpr size_t kPointsAt = 1, kPlatonicAt = 9, kDivisionAt = 17, kScaleXAt = 25, kScaleYAt = 33,
-                 kScaleZAt = 41, kRandAt = 49;
 constexpr double kRandomDome = 99.0;
-
-void PutDouble(DomeRecord* record, size_t at, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (size_t i = 0; i < 8; ++i) (*record)[at + i] = static_cast<uint8_t>((bits >> (8 * i)) & 0xFF);
-}
 
 }  // namespace
 
@@ -145,16 +136,21 @@ DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {
 }
 
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record) {
-  const std::pair<const std::optional<double>*, size_t> fields[] = {
-      {&options.points, kPointsAt}, {&options.platonic, kPlatonicAt}, {&options.division, kDivisionAt},
-      {&options.scaleX, kScaleXAt}, {&options.scaleY, kScaleYAt},     {&options.scaleZ, kScaleZAt},
-      {&options.rand, kRandAt}};
-  for (const auto& field : fields) {
-    if (*field.first) PutDouble(record, field.second, **field.first);
-  }
+  if (options.points) record->points = *options.points;
+  if (options.platonic) record->platonic = *options.platonic;
+  if (options.division) record->division = *options.division;
+  if (options.scaleX) record->scaleX = *options.scaleX;
+  if (options.scaleY) record->scaleY = *options.scaleY;
+  if (options.scaleZ) record->scaleZ = *options.scaleZ;
+  if (options.rand) record->rand = *options.rand;
 }
 
-HostStatus ReadDomeRecordFile(const std::string& path, DomeRecord* record) {
+bool AnyDomeField(const DomeOptions& options) {
+  return options.points || options.platonic || options.division || options.scaleX || options.scaleY ||
+         options.scaleZ || options.rand;
+}
+
+HostStatus ReadDomeRecordFile(const std::string& path, DomeRecordBytes* record) {
   std::string bytes;
   uint64_t size = 0;
   const HostStatus read = ReadRegularFile(path, record->size(), &bytes, &size);

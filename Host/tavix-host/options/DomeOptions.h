@@ -1,8 +1,8 @@
 #pragma once
 // The options that describe a dome on tavix-host's command line, and how they change a dome's
 // stored record. A dome starts from the module's defaults (or a given record); the host changes
-// only the fields the user gave, in the module's 57-byte record, and loads that record back.
-#include <array>
+// only the fields the user gave, in the module's 57-byte record (DomeRecord), and loads that record
+// back.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +13,6 @@
 #include "Host/tavix-host/system/HostStatus.h"
 #include "Host/tavix-host/options/OptionTable.h"
 #include "PluginSDK/HostLayouts.h"
-
-using DomeRecord = std::array<uint8_t, kDomeRecordSize>;
 
 struct DomeOptions {
   std::optional<double> points, platonic, division, scaleX, scaleY, scaleZ, rand;
@@ -50,9 +48,10 @@ OptionRow UnitOption();
 // The unit parsed holds, or mm.
 shapekit::Unit UnitFrom(const ParsedArgs& parsed);
 
-// Writes the given fields into record (little-endian IEEE doubles at their offsets) and leaves
-// every other byte as it was.
+// Sets the given fields of record and leaves every other field as it was.
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record);
+// Whether options set any field of the record.
+bool AnyDomeField(const DomeOptions& options);
 
-// Reads a stored dome record; the file must hold exactly 57 bytes.
-HostStatus ReadDomeRecordFile(const std::string& path, DomeRecord* record);
+// Reads a stored dome record's bytes; the file must hold exactly 57 bytes.
+HostStatus ReadDomeRecordFile(const std::string& path, DomeRecordBytes* record);
