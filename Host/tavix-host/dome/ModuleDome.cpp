@@ -7,23 +7,13 @@
 
 #include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/TextCollector.h"
+#include "Host/ShapeKit/Common.h"
 #include "Host/tavix-host/options/DomeLimits.h"
 #include "Host/tavix-host/options/DomeOptions.h"
 #include "Host/tavix-host/dome/SceneFile.h"
 
-namespace {
 
-std::string Number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  // The shortest text that reads back as the same double.
-  for (int digits = 1; digits < 17; ++digits) {
-    char shorter[32];
-    std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
-    if (std::strtod(shorter, nullptr) == v) return shorter;
-  }
-  return buffer;
-}
+namespace {
 
 std::string RefusalReason(const DomeRecord& r) { return DomeRefusalReason(r.platonic, r.division, r.points, r.rand); }
 
@@ -40,8 +30,8 @@ std::string DescribeDome(const DomeRecord& v) {
   const bool named = v.platonic >= 0 && v.platonic < double(names.size()) && v.platonic == std::floor(v.platonic);
   // A random dome has no division: the module does not read it.
   if (v.platonic == 99.0) return "random dome";
-  const std::string solid = named ? names[size_t(v.platonic)] : "platonic " + Number(v.platonic);
-  return solid + ", division " + Number(v.division);
+  const std::string solid = named ? names[size_t(v.platonic)] : "platonic " + shapekit::FormatNumber(v.platonic);
+  return solid + ", division " + shapekit::FormatNumber(v.division);
 }
 
 HostStatus ModuleDome::Create(FactoryTable& factory, ObjectServices* services, std::unique_ptr<ModuleDome>* dome) {

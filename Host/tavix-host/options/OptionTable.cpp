@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
 constexpr size_t kHelpWidth = 79;
@@ -97,18 +99,7 @@ std::string Wrap(const std::string& text, size_t column, size_t indent) {
 
 }  // namespace
 
-std::string FormatNumber(double v) {
-  char text[40];
-  if (v == std::floor(v) && std::fabs(v) < 1e18) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
-  }
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
+std::string FormatNumber(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::WholeInFull); }
 
 OptionRow OptionRow::Alias(std::string shortName) const {
   OptionRow copy = *this;

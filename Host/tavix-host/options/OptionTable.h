@@ -121,7 +121,7 @@ ParseOutcome ParseArgs(const CommandSyntax& syntax, const std::vector<std::strin
 std::string HelpText(const CommandSyntax& syntax);
 
 // The shortest text that reads back as v, for help and messages: a whole number below 10^18 without
-// a fraction or exponent.
+// a fraction or exponent (shapekit::FormatNumber's WholeInFull).
 std::string FormatNumber(double v);
 
 // The values an option accepts, as its help and its faults state them: "0 to 8", "0 or more",
