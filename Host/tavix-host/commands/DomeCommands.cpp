@@ -15,8 +15,16 @@
 
 namespace {
 
+struct DomeCommandArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool frame = false;
+  std::string output;
+  PictureSize size;
+};
+
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
-  OptionGroup group = {"output", {output.Alias("-o").Required()}};
+  OptionGroup group = {"output", {output.Alias("-o").Required().Into(&DomeCommandArgs::output)}};
   if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
   return group;
 }
@@ -30,7 +38,8 @@ std::string FormatList() {
 OptionRow FrameOption() {
   return FlagOption("--frame",
                     "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
-                    "faceted dome");
+                    "faceted dome")
+      .Into(&DomeCommandArgs::frame);
 }
 
 const CommandSyntax& MeshSyntax() {
@@ -94,31 +103,19 @@ const CommandSyntax& RecordSyntax() {
   return syntax;
 }
 
-struct DomeCommandArgs {
-  DomeOptions options;
-  shapekit::ShapeOptions shape;
-  bool shaped = false;  // a shaping option was given
-  bool frame = false;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-};
-
 // The command line read against the command's table; false with *exitStatus set when the command
 // is not to run (its help, or a usage fault).
 bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, DomeCommandArgs* parsed,
               int* exitStatus) {
-  ParsedArgs given;
-  if (!ParseCommandLine(syntax, args, &given, exitStatus)) return false;
-  parsed->options = DomeOptionsFrom(given);
-  std::string fault;
-  if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
+  OptionTargets targets;
+  targets.Add(parsed).Add(&parsed->options).Add(&parsed->shape).Add(&parsed->size);
+  if (!ParseCommandLine(syntax, args, targets, exitStatus)) return false;
+  // The table has checked each value's range; what is left is how the shaping options go together.
+  const std::string fault = shapekit::CheckShapeOptions(parsed->shape.options);
+  if (!fault.empty()) {
     *exitStatus = UsageFailed(syntax.name, fault);
     return false;
   }
-  parsed->shaped = AnyShapeOption(given);
-  parsed->frame = given.Has("--frame");
-  parsed->output = *given.Text("--output");
-  PictureSizeFrom(given, &parsed->width, &parsed->height);
   return true;
 }
 
@@ -129,10 +126,10 @@ HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool 
   HostStatus status = MakeAndBuild(session, parsed.options, made);
   if (!status.ok()) return status;
   lines->push_back(made->line);
-  if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();
+  if (!parsed.shape.given && !alwaysShape) return HostStatus::Ok();
   std::string line;
-  status = ShapeMadeDome(parsed.shape, made, &line);
-  if (status.ok() && parsed.shaped) lines->push_back(line);
+  status = ShapeMadeDome(parsed.shape.options, made, &line);
+  if (status.ok() && parsed.shape.given) lines->push_back(line);
   return status;
 }
 
@@ -174,7 +171,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("render", status.message());
-  FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
+  FramePovSettings frameSettings{parsed.size.width, parsed.size.height, std::string()};
   if (parsed.frame) {
     frameSettings.fontPath = FindLabelFont();
   }
@@ -183,34 +180,33 @@ int RenderCommand(const std::vector<std::string>& args) {
   status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame) {
-    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.options.radius);
     status = RenderFrame(shapekit::BuildFrame(made.mesh, list), frameSettings, parsed.output);
   } else {
     PovSceneSettings settings;
-    settings.width = parsed.width;
-    settings.height = parsed.height;
+    settings.width = parsed.size.width;
+    settings.height = parsed.size.height;
     status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
   }
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame && frameSettings.fontPath.empty())
     std::fprintf(stderr, "tavix-host render: %s\n", NoLegendFontNote().c_str());
   PrintLines(lines);
-  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
+  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.size.width, parsed.size.height);
   return 0;
 }
 
 int GalleryCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
-  parsed.width = 800;
-  parsed.height = 1520;
+  parsed.size = {800, 1520};
   int exitStatus = 0;
   if (!ReadArgs(GallerySyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
 
   PovSceneSettings settings;
-  settings.width = parsed.width;
-  settings.height = parsed.height;
+  settings.width = parsed.size.width;
+  settings.height = parsed.size.height;
   settings.columns = kGalleryColumns;
   settings.fontPath = FindLabelFont();
   if (settings.fontPath.empty())
@@ -242,7 +238,8 @@ int GalleryCommand(const std::vector<std::string>& args) {
   status = RenderDomes(domes, settings, parsed.output, &report);
   if (!status.ok()) return CommandFailed("gallery", status.message());
   if (report.labelsOmitted) std::fprintf(stderr, "tavix-host gallery: %s\n", LabelsOmittedNote(settings).c_str());
-  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
+  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.size.width,
+              parsed.size.height);
   return 0;
 }
 

@@ -19,6 +19,14 @@
 
 namespace {
 
+struct ExportArgs {
+  DomeOptions module;  // --module only
+  std::string output;
+  PictureSize size;
+  ShapeRequest shape;
+  bool frame = false;
+};
+
 const CommandSyntax& AddSyntax() {
   static const CommandSyntax syntax = {
       "scene add",
@@ -54,11 +62,13 @@ const CommandSyntax& ExportSyntax() {
         {PathOption("--output", "FILE", "the POV-Ray scene or the picture: {range}")
              .Extensions({".pov", ".png"})
              .Alias("-o")
-             .Required(),
+             .Required()
+             .Into(&ExportArgs::output),
          PictureSizeOption("640x480"),
          FlagOption("--frame",
                     "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
-                    "faceted domes")}},
+                    "faceted domes")
+             .Into(&ExportArgs::frame)}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -237,13 +247,6 @@ int List(const std::string& path, const std::optional<std::string>& module) {
   return 0;
 }
 
-struct ExportArgs {
-  std::optional<std::string> module;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-  std::optional<shapekit::ShapeOptions> shape;  // when a shaping option was given
-  bool frame = false;
-};
 
 // A dome of the scene, built, facing outward, and shaped when asked.
 HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
@@ -261,7 +264,7 @@ HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const 
 // cut list, so that one legend gives every strut class the scene needs.
 HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path, const ExportArgs& args,
                       shapekit::Frame* frame) {
-  shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
+  const shapekit::ShapeOptions& shape = args.shape.options;
   CollectedMesh all{};
   std::vector<std::pair<double, double>> spans;  // each dome's x range
   double widest = 0, x = 0;
@@ -290,13 +293,13 @@ HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& 
 
 int Export(const std::string& path, const ExportArgs& args) {
   const std::string& output = args.output;
-  const int width = args.width, height = args.height;
+  const int width = args.size.width, height = args.size.height;
   const std::string ext = LowerExtension(output);
   HostStatus status = CheckOutputWritable(output);
   if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
-  status = HostSession::Open(args.module, &session);
+  status = HostSession::Open(args.module.modulePath, &session);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::vector<LoadedDome> loaded;
   status = LoadScene(*session, path, &loaded);
@@ -324,10 +327,13 @@ int Export(const std::string& path, const ExportArgs& args) {
   settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
-  // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
+  // One dome's mesh at a time: each is built when the writer comes to it and written out at once,
+  // shaped when a shaping option was given.
+  const std::optional<shapekit::ShapeOptions> shape =
+      args.shape.given ? std::optional<shapekit::ShapeOptions>(args.shape.options) : std::nullopt;
   MadeDome made;
   const PovDomeSource source = [&](size_t i, PovDome* dome) {
-    const HostStatus built = BuildLoaded(loaded[i], path, args.shape, &made);
+    const HostStatus built = BuildLoaded(loaded[i], path, shape, &made);
     if (!built.ok()) return built;
     *dome = {&made.mesh, made.printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
     return HostStatus::Ok();
@@ -345,38 +351,41 @@ int Export(const std::string& path, const ExportArgs& args) {
 }  // namespace
 
 int SceneAddCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions options;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(AddSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return Add(parsed.Positionals()[0], DomeOptionsFrom(parsed));
+  if (!ParseCommandLine(AddSyntax(), args, OptionTargets().Add(&options), &exitStatus, &positionals))
+    return exitStatus;
+  return Add(positionals[0], options);
 }
 
 int SceneListCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions module;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(ListSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return List(parsed.Positionals()[0], parsed.Text("--module"));
+  if (!ParseCommandLine(ListSyntax(), args, OptionTargets().Add(&module), &exitStatus, &positionals))
+    return exitStatus;
+  return List(positionals[0], module.modulePath);
 }
 
 int SceneExportCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  int exitStatus = 0;
-  if (!ParseCommandLine(ExportSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   ExportArgs exportArgs;
-  PictureSizeFrom(parsed, &exportArgs.width, &exportArgs.height);
-  exportArgs.module = parsed.Text("--module");
-  exportArgs.output = *parsed.Text("--output");
-  exportArgs.frame = parsed.Has("--frame");
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("scene export", fault);
-  if (AnyShapeOption(parsed)) exportArgs.shape = shape;
-  return Export(parsed.Positionals()[0], exportArgs);
+  std::vector<std::string> positionals;
+  int exitStatus = 0;
+  const OptionTargets targets =
+      OptionTargets().Add(&exportArgs).Add(&exportArgs.module).Add(&exportArgs.size).Add(&exportArgs.shape);
+  if (!ParseCommandLine(ExportSyntax(), args, targets, &exitStatus, &positionals)) return exitStatus;
+  // The table has checked each value's range; what is left is how the shaping options go together.
+  const std::string fault = shapekit::CheckShapeOptions(exportArgs.shape.options);
+  if (!fault.empty()) return UsageFailed("scene export", fault);
+  return Export(positionals[0], exportArgs);
 }
 
 int SceneRemoveCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions module;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(RemoveSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return Remove(parsed.Positionals()[0], parsed.Positionals()[1], parsed.Text("--module"));
+  if (!ParseCommandLine(RemoveSyntax(), args, OptionTargets().Add(&module), &exitStatus, &positionals))
+    return exitStatus;
+  return Remove(positionals[0], positionals[1], module.modulePath);
 }

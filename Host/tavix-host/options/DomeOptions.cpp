@@ -12,6 +12,22 @@ namespace {
 
 constexpr double kRandomDome = 99.0;
 
+// A shaping option: it writes its field of the shaping options and marks them given.
+template <class F>
+OptionRow ShapeField(const OptionRow& row, F shapekit::ShapeOptions::*field) {
+  return row.Writes<ShapeRequest>([field](const OptionValue& value, ShapeRequest& request) {
+    option_fields::Set(request.options.*field, value);
+    request.given = true;
+  });
+}
+template <class F, class Convert>
+OptionRow ShapeField(const OptionRow& row, F shapekit::ShapeOptions::*field, Convert convert) {
+  return row.Writes<ShapeRequest>([field, convert](const OptionValue& value, ShapeRequest& request) {
+    request.options.*field = convert(value);
+    request.given = true;
+  });
+}
+
 }  // namespace
 
 const std::vector<std::string>& SolidOptionNames() {
@@ -25,39 +41,54 @@ const OptionGroup& DomeOptionGroup() {
       "dome options (only what you give changes the module's defaults)",
       {
           ChoiceOption("--solid", "NAME", SolidOptionNames(), "a geodesic dome on this base solid: {range}")
-              .Exclusive("solid"),
+              .Exclusive("solid")
+              .Into(&DomeOptions::platonic, [](const OptionValue& v) { return std::optional<double>(v.choice); }),
           FlagOption("--random", "a random dome (points repelled on a sphere, covered by their hull)")
-              .Exclusive("solid"),
+              .Exclusive("solid")
+              .Into(&DomeOptions::platonic, [](const OptionValue&) { return std::optional<double>(kRandomDome); }),
           DoubleOption("--platonic", "V", -HUGE_VAL, HUGE_VAL,
                        "the raw base-solid value, stored as given and not checked: 0 to 5 a solid, 99 a random "
                        "dome, any other value the octahedron")
-              .Exclusive("solid"),
+              .Exclusive("solid")
+              .Into(&DomeOptions::platonic),
           IntOption("--division", "D", 0, MaxDivisionOfAnySolid(),
                     "subdivision levels of a geodesic dome: a whole number from {range}. The module builds at "
                     "most " +
                         std::to_string(MaxMeshTriangles()) + " triangles, which is division " +
-                        DivisionLimitsText() + " (the dialog allows 0 to 4)"),
+                        DivisionLimitsText() + " (the dialog allows 0 to 4)")
+              .Into(&DomeOptions::division),
           IntOption("--points", "N", 4, MaxRandomPoints(),
                     "points of a random dome: a whole number from {range}, the most the module builds (fewer than "
-                    "4 make no closed hull; the dialog allows 4 to 99)"),
+                    "4 make no closed hull; the dialog allows 4 to 99)")
+              .Into(&DomeOptions::points),
           DoubleOption("--rand", "R", 0, HUGE_VAL,
-                       "shortens a random dome's relaxation: {range}, 0 the longest (the dialog allows 0 to 20)"),
+                       "shortens a random dome's relaxation: {range}, 0 the longest (the dialog allows 0 to 20)")
+              .Into(&DomeOptions::rand),
           DoublesOption("--scale", "S|X,Y,Z", -HUGE_VAL, HUGE_VAL,
                         "scales the dome by S, or by X, Y and Z along the axes: {range}. An odd number of "
                         "negative factors mirrors the dome; the host then reverses each triangle's corners, so "
                         "that the files it writes still face outward")
               .Counts({1, 3})
-              .NonZero(),
+              .NonZero()
+              .Writes<DomeOptions>([](const OptionValue& v, DomeOptions& options) {
+                const std::vector<double>& s = v.numbers;
+                options.scaleX = s[0];
+                options.scaleY = s.size() == 3 ? s[1] : s[0];
+                options.scaleZ = s.size() == 3 ? s[2] : s[0];
+              }),
           PathOption("--record", "FILE",
                      "start from a stored 57-byte dome record (tavix-host record writes one) instead of the "
-                     "module's defaults; its values are used as stored, not checked"),
+                     "module's defaults; its values are used as stored, not checked")
+              .Into(&DomeOptions::recordFile),
       }};
   return group;
 }
 
 const OptionGroup& ModuleOptionGroup() {
   static const OptionGroup group = {
-      "module", {PathOption("--module", "PATH", "the module to load (default: the one beside tavix-host)")}};
+      "module",
+      {PathOption("--module", "PATH", "the module to load (default: the one beside tavix-host)")
+           .Into(&DomeOptions::modulePath)}};
   return group;
 }
 
@@ -65,22 +96,30 @@ const OptionGroup& ShapeOptionGroup() {
   static const OptionGroup group = {
       "shaping options (the host's, on the module's mesh; the module's dome is not changed)",
       {
-          ChoiceOption("--up", "MODE", {"vertex", "keep"},
+      ShapeField(ChoiceOption("--up", "MODE", {"vertex", "keep"},
                        "vertex turns the dome so that its point with the fewest struts is on top (+z), so the "
                        "rings round it lie level; keep leaves it as the module made it: {range} (default keep, "
                        "vertex with --cut)"),
-          DoubleOption("--cut", "F", 0, 1,
+                 &shapekit::ShapeOptions::up,
+                 [](const OptionValue& v) {
+                   return std::optional<shapekit::UpMode>(v.choice == 0 ? shapekit::UpMode::Vertex
+                                                                        : shapekit::UpMode::Keep);
+                 }),
+      ShapeField(DoubleOption("--cut", "F", 0, 1,
                        "keep the top F of the dome's height, whole triangles only, so every strut stays whole: "
                        "{range} (0.5 a hemisphere, 0.625 a 5/8 dome); turns the dome vertex-up unless --up keep "
                        "is given")
               .NonZero(),
-          FlagOption("--closed",
+          &shapekit::ShapeOptions::cut),
+      ShapeField(FlagOption("--closed",
                      "with --cut: clip the triangles at the cut plane instead and close the base with a flat "
                      "floor, a closed solid a slicer accepts"),
-          DoubleOption("--radius", "R", 0, HUGE_VAL,
+          &shapekit::ShapeOptions::closed),
+      ShapeField(DoubleOption("--radius", "R", 0, HUGE_VAL,
                        "the sphere's radius in your unit: {range} (default 1); scales the mesh and every length "
                        "reported")
               .NonZero(),
+          &shapekit::ShapeOptions::radius),
       }};
   return group;
 }
@@ -96,19 +135,16 @@ shapekit::Unit UnitFrom(const ParsedArgs& parsed) {
   return unit ? static_cast<shapekit::Unit>(unit->choice) : shapekit::Unit::Millimetre;
 }
 
-bool AnyShapeOption(const ParsedArgs& parsed) {
-  for (const OptionRow& option : ShapeOptionGroup().options)
-    if (parsed.Has(option.name)) return true;
-  return false;
+ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed) {
+  ShapeRequest request;
+  StoreOptions({ShapeOptionGroup()}, parsed, OptionTargets().Add(&request));
+  return request;
 }
 
+bool AnyShapeOption(const ParsedArgs& parsed) { return ShapeRequestFrom(parsed).given; }
+
 bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message) {
-  shapekit::ShapeOptions shape;
-  if (const OptionValue* up = parsed.Find("--up"))
-    shape.up = up->choice == 0 ? shapekit::UpMode::Vertex : shapekit::UpMode::Keep;
-  shape.cut = parsed.Number("--cut");
-  shape.closed = parsed.Has("--closed");
-  if (const std::optional<double> radius = parsed.Number("--radius")) shape.radius = *radius;
+  const shapekit::ShapeOptions shape = ShapeRequestFrom(parsed).options;
   // The table has checked each value's range; what is left is how they go together.
   *message = shapekit::CheckShapeOptions(shape);
   if (!message->empty()) return false;
@@ -118,20 +154,7 @@ bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options,
 
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {
   DomeOptions options;
-  if (const OptionValue* solid = parsed.Find("--solid")) options.platonic = double(solid->choice);
-  if (parsed.Has("--random")) options.platonic = kRandomDome;
-  if (parsed.Has("--platonic")) options.platonic = parsed.Number("--platonic");
-  options.division = parsed.Number("--division");
-  options.points = parsed.Number("--points");
-  options.rand = parsed.Number("--rand");
-  if (const OptionValue* scale = parsed.Find("--scale")) {
-    const std::vector<double>& s = scale->numbers;
-    options.scaleX = s[0];
-    options.scaleY = s.size() == 3 ? s[1] : s[0];
-    options.scaleZ = s.size() == 3 ? s[2] : s[0];
-  }
-  options.recordFile = parsed.Text("--record");
-  options.modulePath = parsed.Text("--module");
+  StoreOptions({DomeOptionGroup(), ModuleOptionGroup()}, parsed, OptionTargets().Add(&options));
   return options;
 }
 

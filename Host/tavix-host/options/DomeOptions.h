@@ -26,16 +26,26 @@ const std::vector<std::string>& SolidOptionNames();
 // The options that describe a dome, for every command that makes one, with their real ranges: the
 // friendly options (--solid, --random, --division, --points, --rand, --scale) refuse what the module
 // would silently reinterpret or refuse; --platonic and --record are the raw paths, used as given.
+// Each writes its field of DomeOptions.
 const OptionGroup& DomeOptionGroup();
-// --module PATH, for every command that loads the module.
+// --module PATH, for every command that loads the module: DomeOptions::modulePath.
 const OptionGroup& ModuleOptionGroup();
 
 // The dome options (and --module) that parsed holds; what was not given stays empty.
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed);
 
+// The shaping options as a command holds them: each option's field, and whether any was given
+// (without one the module's mesh is used exactly as it came).
+struct ShapeRequest {
+  shapekit::ShapeOptions options;
+  bool given = false;
+};
+
 // The options that shape the module's mesh before the host writes, renders or lists it: --up, --cut,
-// --closed and --radius, with their ranges.
+// --closed and --radius, with their ranges; each writes its field of ShapeRequest::options.
 const OptionGroup& ShapeOptionGroup();
+// The shaping options parsed holds.
+ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed);
 
 // The shaping options parsed holds. False with one line in *message when they do not go together
 // (--closed without --cut): a usage fault, like a value out of its range.

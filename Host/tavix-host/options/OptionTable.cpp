@@ -192,6 +192,34 @@ OptionRow SizeOption(std::string name, int minSide, int maxSide, std::string hel
   return option;
 }
 
+void* OptionTargets::Find(const void* key) const {
+  for (const Target& target : m_targets)
+    if (target.key == key) return target.object;
+  return nullptr;
+}
+
+namespace option_fields {
+void Set(double& field, const OptionValue& value) { field = value.numbers.at(0); }
+void Set(int& field, const OptionValue& value) { field = int(value.numbers.at(0)); }
+void Set(bool& field, const OptionValue&) { field = true; }
+void Set(std::string& field, const OptionValue& value) { field = value.text; }
+void Set(std::vector<double>& field, const OptionValue& value) { field = value.numbers; }
+}  // namespace option_fields
+
+void StoreOptions(const std::vector<OptionGroup>& groups, const ParsedArgs& parsed, const OptionTargets& targets) {
+  for (const OptionGroup& group : groups)
+    for (const OptionRow& option : group.options) {
+      const OptionValue* value = parsed.Find(option.name);
+      if (!value || !option.store) continue;
+      void* target = targets.Find(option.targetType);
+      if (!target) {
+        std::fprintf(stderr, "tavix-host: internal fault: the command keeps no field for %s\n", option.name.c_str());
+        std::abort();
+      }
+      option.store(*value, target);
+    }
+}
+
 const OptionValue* ParsedArgs::Find(const std::string& name) const {
   const auto found = m_values.find(name);
   return found == m_values.end() ? nullptr : &found->second;
