@@ -1,16 +1,20 @@
 // tavix-host mesh, render and gallery: domes made through the module, shaped as asked, written as
 // meshes or pictures.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "Host/ShapeKit/CutList.h"
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/options/DomeLimits.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 
 namespace {
@@ -122,6 +126,14 @@ bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args,
   return true;
 }
 
+// "icosahedron", or "the base solid of platonic 7" for a stored value that names none.
+std::string SolidName(const DomeValues& values) {
+  const std::vector<std::string>& names = SolidOptionNames();
+  const double p = values.platonic;
+  if (p >= 0 && p < double(names.size()) && p == std::floor(p)) return names[size_t(p)];
+  return "base solid of platonic " + ShortestDouble(p);
+}
+
 std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
   char time[32];
   std::snprintf(time, sizeof time, "%.2f ms", milliseconds);
@@ -131,27 +143,68 @@ std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double
 
 }  // namespace
 
-HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
+HostStatus BuildDomeMesh(ModuleDome& dome, const std::vector<uint8_t>& record, std::optional<int32_t> frequency,
+                         CollectedMesh* mesh, std::string* line) {
+  const DomeValues values = DomeValuesOf(record);
+  double milliseconds = 0;
+  if (!frequency) {
+    HostStatus status = dome.Build(mesh, &milliseconds);
+    if (!status.ok()) return status;
+    // The module keeps its corner order under any scale; the files face outward.
+    if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(mesh);
+    if (line) *line = MeshLine(values, *mesh, milliseconds);
+    return HostStatus::Ok();
+  }
+  if (values.platonic == 99.0)
+    return HostStatus::Fail("--frequency breaks down a base solid's triangles, and a random dome has none");
+  // The base solid as the module hands it over at division 0, unscaled: broken down first and scaled
+  // after, as the module scales the domes it divides.
+  DomeOptions base;
+  base.division = 0;
+  base.scaleX = base.scaleY = base.scaleZ = 1;
+  DomeRecord patched;
+  if (record.size() != patched.size())
+    return HostStatus::Fail("the module stores a dome in " + std::to_string(record.size()) + " bytes, not the " +
+                            std::to_string(patched.size()) + " this host can change");
+  std::copy(record.begin(), record.end(), patched.begin());
+  PatchDomeRecord(base, &patched);
+  HostStatus status = dome.Load(std::vector<uint8_t>(patched.begin(), patched.end()));
+  CollectedMesh solid;
+  if (status.ok()) status = dome.Build(&solid, &milliseconds);
+  const HostStatus restored = dome.Load(record);
+  if (!status.ok()) return status;
+  if (!restored.ok()) return restored;
+  DomeValues built = values;
+  built.division = 0;
+  built.scaleX = built.scaleY = built.scaleZ = 1;
+  const std::string refused = FrequencyRefusalReason(SolidName(values), int64_t(solid.triangles.size()), *frequency);
+  if (!refused.empty()) return HostStatus::Fail("--frequency: " + refused);
+  const std::string error = shapekit::BreakDown(solid, *frequency, mesh);
+  if (!error.empty()) return HostStatus::Fail("cannot break the " + SolidName(values) + " down: " + error);
+  shapekit::ScalePoints(mesh, values.scaleX, values.scaleY, values.scaleZ);
+  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(mesh);
+  if (line) *line = MeshLine(built, solid, milliseconds);
+  return HostStatus::Ok();
+}
+
+HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made,
+                        std::optional<int32_t> frequency) {
   std::unique_ptr<ModuleDome> dome;
   HostStatus status = session.MakeDome(options, &dome);
   if (!status.ok()) return status;
   std::vector<uint8_t> record;
   status = dome->Save(&record);
   if (!status.ok()) return status;
-  double milliseconds = 0;
-  status = dome->Build(&made->mesh, &milliseconds);
+  status = BuildDomeMesh(*dome, record, frequency, &made->mesh, &made->line);
   if (!status.ok()) return status;
-  // The module keeps its corner order under any scale; the files face outward.
-  const DomeValues values = DomeValuesOf(record);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
   made->printOutput = dome->PrintPOV();
-  made->line = MeshLine(values, made->mesh, milliseconds);
   made->record = std::move(record);
   return HostStatus::Ok();
 }
 
 std::string DescribeShaping(const shapekit::ShapeOptions& options) {
-  std::string text = shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
+  std::string text = options.frequency ? "frequency " + std::to_string(*options.frequency) + ", " : std::string();
+  text += shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
   if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
   if (options.closed) text += ", closed";
   if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
@@ -179,7 +232,7 @@ namespace {
 // to print go into lines.
 HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
                       std::vector<std::string>* lines) {
-  HostStatus status = MakeAndBuild(session, parsed.options, made);
+  HostStatus status = MakeAndBuild(session, parsed.options, made, parsed.shape.frequency);
   if (!status.ok()) return status;
   lines->push_back(made->line);
   if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();

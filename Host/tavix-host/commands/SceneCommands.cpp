@@ -249,10 +249,9 @@ struct ExportArgs {
 HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
                        MadeDome* made) {
   made->mesh = CollectedMesh{};
-  const HostStatus built = loaded.dome->Build(&made->mesh);
+  const HostStatus built =
+      BuildDomeMesh(*loaded.dome, loaded.record, shape ? shape->frequency : std::nullopt, &made->mesh);
   if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
-  const DomeValues values = DomeValuesOf(loaded.record);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
   made->printOutput = loaded.dome->PrintPOV();
   if (!shape) return HostStatus::Ok();
   std::string line;

@@ -91,7 +91,7 @@ bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCu
   const DomeOptions options = DomeOptionsFrom(parsed);
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(options.modulePath, &session);
-  if (status.ok()) status = MakeAndBuild(*session, options, &out->made);
+  if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
   std::string line;
   if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
   if (!status.ok()) {

@@ -90,6 +90,13 @@ const OptionGroup& ShapeOptionGroup() {
                        "the sphere's radius in your unit: {range} (default 1); scales the mesh and every length "
                        "reported")
               .NonZero(),
+          IntOption("--frequency", "N", 1, MaxFrequencyOfAnySolid(),
+                    "the frequency of the published tables (class I): each triangle of the module's dome at "
+                    "division 0 broken into N x N by a flat grid, every point pushed out onto the sphere; a whole "
+                    "number from {range}, at most " +
+                        FrequencyLimitsText() + " (the host takes at most " + std::to_string(MaxMeshTriangles()) +
+                        " triangles). Not with --division, --random or --platonic; without it the breakdown is "
+                        "the module's own, frequency 2^division"),
       }};
   return group;
 }
@@ -118,6 +125,31 @@ bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options,
   shape.cut = parsed.Number("--cut");
   shape.closed = parsed.Has("--closed");
   if (const std::optional<double> radius = parsed.Number("--radius")) shape.radius = *radius;
+  if (const std::optional<double> frequency = parsed.Number("--frequency")) {
+    shape.frequency = int32_t(*frequency);
+    // The breakdown replaces the module's and needs a base solid: the dome options that say otherwise
+    // are faults of the command line, and so is a frequency past the limit of the solid given.
+    if (parsed.Has("--division")) {
+      *message = "--frequency and --division are two breakdowns of the base solid: give one of them";
+      return false;
+    }
+    if (parsed.Has("--random")) {
+      *message = "--frequency breaks down a base solid's triangles, and a random dome has none: give --solid";
+      return false;
+    }
+    if (parsed.Has("--platonic")) {
+      *message = "--frequency needs its base solid named by --solid, not the raw --platonic value";
+      return false;
+    }
+    if (const OptionValue* solid = parsed.Find("--solid")) {
+      *message = FrequencyRefusalReason(SolidOptionNames()[solid->choice],
+                                        int64_t(GeodesicTriangles(int(solid->choice), 0)), *shape.frequency);
+      if (!message->empty()) {
+        *message = "--frequency: " + *message;
+        return false;
+      }
+    }
+  }
   // The table has checked each value's range; what is left is how they go together.
   *message = shapekit::CheckShapeOptions(shape);
   if (!message->empty()) return false;

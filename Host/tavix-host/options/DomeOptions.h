@@ -36,7 +36,7 @@ const OptionGroup& ModuleOptionGroup();
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed);
 
 // The options that shape the module's mesh before the host writes, renders or lists it: --up, --cut,
-// --closed and --radius, with their ranges.
+// --closed, --radius and --frequency (a class I breakdown in place of the module's), with their ranges.
 const OptionGroup& ShapeOptionGroup();
 
 // The shaping options parsed holds. False with one line in *message when they do not go together
