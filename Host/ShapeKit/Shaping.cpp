@@ -22,6 +22,8 @@ std::string CheckShapeOptions(const ShapeOptions& options) {
   if (options.closed && !options.cut) return "--closed needs --cut: it closes the base the cut leaves";
   if (!(options.radius > 0) || !std::isfinite(options.radius))
     return "--radius must be a finite number more than 0, not " + FormatNumber(options.radius, NumberText::Digits17);
+  if (options.frequency && *options.frequency < 1)
+    return "--frequency must be 1 or more, not " + std::to_string(*options.frequency);
   // A radius that would overflow the largest coordinate is caught by the mesh check after scaling.
   return std::string();
 }

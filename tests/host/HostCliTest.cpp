@@ -177,25 +177,9 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
     if (negative % 2 == 1) {
       for (MeshTriangle& t : reference.triangles) std::swap(t.second, t.third);
     }
-    std::istringstream obj(ReadBytes(dir.File("d.obj")));
-    std::vector<MeshPoint> points;
-    std::vector<MeshTriangle> triangles;
-    for (std::string line; std::getline(obj, line);) {
-      char* end = nullptr;
-      if (line.rfind("v ", 0) == 0) {
-        MeshPoint p;
-        p.x = std::strtod(line.c_str() + 2, &end);
-        p.y = std::strtod(end, &end);
-        p.z = std::strtod(end, &end);
-        points.push_back(p);
-      } else if (line.rfind("f ", 0) == 0) {
-        MeshTriangle t;
-        t.first = int32_t(std::strtol(line.c_str() + 2, &end, 10)) - 1;
-        t.second = int32_t(std::strtol(end, &end, 10)) - 1;
-        t.third = int32_t(std::strtol(end, &end, 10)) - 1;
-        triangles.push_back(t);
-      }
-    }
+    const CollectedMesh written = hosttest::ReadObj(dir.File("d.obj"));
+    const std::vector<MeshPoint>& points = written.points;
+    const std::vector<MeshTriangle>& triangles = written.triangles;
     ASSERT_EQ(points.size(), reference.points.size()) << DescribeHost(args);
     ASSERT_EQ(triangles.size(), reference.triangles.size()) << DescribeHost(args);
     for (size_t i = 0; i < points.size(); ++i) {

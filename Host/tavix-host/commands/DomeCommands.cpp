@@ -1,16 +1,20 @@
 // tavix-host mesh, render and gallery: domes made through the module, shaped as asked, written as
 // meshes or pictures.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "Host/ShapeKit/CutList.h"
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/options/DomeLimits.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 
 namespace {
@@ -110,8 +114,8 @@ bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args,
   OptionTargets targets;
   targets.Add(parsed).Add(&parsed->options).Add(&parsed->shape).Add(&parsed->size);
   if (!ParseCommandLine(syntax, args, targets, exitStatus)) return false;
-  // The table has checked each value's range; what is left is how the shaping options go together.
-  const std::string fault = shapekit::CheckShapeOptions(parsed->shape.options);
+  // The table has checked each value's range; what is left is how the options go together.
+  const std::string fault = ShapeOptionsFault(parsed->shape, parsed->options);
   if (!fault.empty()) {
     *exitStatus = UsageFailed(syntax.name, fault);
     return false;
@@ -123,7 +127,7 @@ bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args,
 // to print go into lines.
 HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
                       std::vector<std::string>* lines) {
-  HostStatus status = MakeAndBuild(session, parsed.options, made);
+  HostStatus status = MakeAndBuild(session, parsed.options, made, parsed.shape.options.frequency);
   if (!status.ok()) return status;
   lines->push_back(made->line);
   if (!parsed.shape.given && !alwaysShape) return HostStatus::Ok();
@@ -253,7 +257,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   MadeDome made;
   std::vector<uint8_t> saved;
   // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
-  status = MakeAndBuild(*session, parsed.options, &made, &saved);
+  status = MakeAndBuild(*session, parsed.options, &made, std::nullopt, &saved);
   if (!status.ok()) return CommandFailed("record", status.message());
   const std::string bytes(saved.begin(), saved.end());
   status = WriteFileAtomically(parsed.output, bytes);

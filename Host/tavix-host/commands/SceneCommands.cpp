@@ -134,7 +134,7 @@ int Add(const std::string& path, const DomeOptions& options) {
   MadeDome made;
   std::vector<uint8_t> record;
   // A dome the module cannot build is refused now rather than found in the file later.
-  status = MakeAndBuild(*session, options, &made, &record);
+  status = MakeAndBuild(*session, options, &made, std::nullopt, &record);
   if (!status.ok()) return CommandFailed("scene add", status.message());
   // So is a dome no scene could show: a coordinate that is not a number poisons every export.
   const DomeRecord& values = made.record;
@@ -251,7 +251,8 @@ int List(const std::string& path, const std::optional<std::string>& module) {
 // A dome of the scene, built, facing outward, and shaped when asked.
 HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
                        MadeDome* made) {
-  const HostStatus built = BuildMadeDome(*loaded.dome, loaded.record, made);
+  const HostStatus built =
+      BuildMadeDome(*loaded.dome, loaded.record, shape ? shape->frequency : std::nullopt, made);
   if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
   if (!shape) return HostStatus::Ok();
   std::string line;
@@ -376,7 +377,7 @@ int SceneExportCommand(const std::vector<std::string>& args) {
       OptionTargets().Add(&exportArgs).Add(&exportArgs.module).Add(&exportArgs.size).Add(&exportArgs.shape);
   if (!ParseCommandLine(ExportSyntax(), args, targets, &exitStatus, &positionals)) return exitStatus;
   // The table has checked each value's range; what is left is how the shaping options go together.
-  const std::string fault = shapekit::CheckShapeOptions(exportArgs.shape.options);
+  const std::string fault = ShapeOptionsFault(exportArgs.shape, DomeOptions{});
   if (!fault.empty()) return UsageFailed("scene export", fault);
   return Export(positionals[0], exportArgs);
 }

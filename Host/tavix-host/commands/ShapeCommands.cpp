@@ -106,7 +106,7 @@ struct ShapedCutList {
 // Whether the shaping options go together: the table has checked each value's range. False with
 // *exitStatus when the command ends here.
 bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus) {
-  const std::string fault = shapekit::CheckShapeOptions(args.shape.options);
+  const std::string fault = ShapeOptionsFault(args.shape, args.options);
   if (fault.empty()) return true;
   *exitStatus = UsageFailed(syntax.name, fault);
   return false;
@@ -118,7 +118,7 @@ bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCut
   const shapekit::ShapeOptions& shape = args.shape.options;
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(options.modulePath, &session);
-  if (status.ok()) status = MakeAndBuild(*session, options, &out->made);
+  if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
   std::string line;
   if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
   if (!status.ok()) {

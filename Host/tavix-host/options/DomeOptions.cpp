@@ -42,15 +42,24 @@ const OptionGroup& DomeOptionGroup() {
       {
           ChoiceOption("--solid", "NAME", SolidOptionNames(), "a geodesic dome on this base solid: {range}")
               .Exclusive("solid")
-              .Into(&DomeOptions::platonic, [](const OptionValue& v) { return std::optional<double>(v.choice); }),
+              .Writes<DomeOptions>([](const OptionValue& v, DomeOptions& options) {
+                options.platonic = double(v.choice);
+                options.solidOption = "--solid";
+              }),
           FlagOption("--random", "a random dome (points repelled on a sphere, covered by their hull)")
               .Exclusive("solid")
-              .Into(&DomeOptions::platonic, [](const OptionValue&) { return std::optional<double>(kRandomDome); }),
+              .Writes<DomeOptions>([](const OptionValue&, DomeOptions& options) {
+                options.platonic = kRandomDome;
+                options.solidOption = "--random";
+              }),
           DoubleOption("--platonic", "V", -HUGE_VAL, HUGE_VAL,
                        "the raw base-solid value, stored as given and not checked: 0 to 5 a solid, 99 a random "
                        "dome, any other value the octahedron")
               .Exclusive("solid")
-              .Into(&DomeOptions::platonic),
+              .Writes<DomeOptions>([](const OptionValue& v, DomeOptions& options) {
+                options.platonic = v.numbers[0];
+                options.solidOption = "--platonic";
+              }),
           IntOption("--division", "D", 0, MaxDivisionOfAnySolid(),
                     "subdivision levels of a geodesic dome: a whole number from {range}. The module builds at "
                     "most " +
@@ -120,6 +129,14 @@ const OptionGroup& ShapeOptionGroup() {
                        "reported")
               .NonZero(),
           &shapekit::ShapeOptions::radius),
+      ShapeField(IntOption("--frequency", "N", 1, MaxFrequencyOfAnySolid(),
+                    "the frequency of the published tables (class I): each triangle of the module's dome at "
+                    "division 0 broken into N x N by a flat grid, every point pushed out onto the sphere; a whole "
+                    "number from {range}, at most " +
+                        FrequencyLimitsText() + " (the host takes at most " + std::to_string(MaxMeshTriangles()) +
+                        " triangles). Not with --division, --random or --platonic; without it the breakdown is "
+                        "the module's own, frequency 2^division"),
+          &shapekit::ShapeOptions::frequency),
       }};
   return group;
 }
@@ -144,12 +161,31 @@ ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed) {
 bool AnyShapeOption(const ParsedArgs& parsed) { return ShapeRequestFrom(parsed).given; }
 
 bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message) {
-  const shapekit::ShapeOptions shape = ShapeRequestFrom(parsed).options;
-  // The table has checked each value's range; what is left is how they go together.
-  *message = shapekit::CheckShapeOptions(shape);
+  *message = ShapeOptionsFault(ShapeRequestFrom(parsed), DomeOptionsFrom(parsed));
   if (!message->empty()) return false;
-  *options = shape;
+  *options = ShapeRequestFrom(parsed).options;
   return true;
+}
+
+std::string ShapeOptionsFault(const ShapeRequest& request, const DomeOptions& dome) {
+  const shapekit::ShapeOptions& shape = request.options;
+  if (shape.frequency) {
+    // The breakdown replaces the module's and needs a base solid: the dome options that say otherwise
+    // are faults of the command line, and so is a frequency past the limit of the solid given.
+    if (dome.division) return "--frequency and --division are two breakdowns of the base solid: give one of them";
+    if (dome.solidOption == "--random")
+      return "--frequency breaks down a base solid's triangles, and a random dome has none: give --solid";
+    if (dome.solidOption == "--platonic")
+      return "--frequency needs its base solid named by --solid, not the raw --platonic value";
+    if (dome.solidOption == "--solid") {
+      const int solid = int(*dome.platonic);
+      const std::string refused = FrequencyRefusalReason(
+          SolidOptionNames()[size_t(solid)], int64_t(GeodesicTriangles(solid, 0)), *shape.frequency);
+      if (!refused.empty()) return "--frequency: " + refused;
+    }
+  }
+  // The table has checked each value's range; what is left is how they go together.
+  return shapekit::CheckShapeOptions(shape);
 }
 
 DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {

@@ -18,6 +18,7 @@ struct DomeOptions {
   std::optional<double> points, platonic, division, scaleX, scaleY, scaleZ, rand;
   std::optional<std::string> recordFile;  // --record: start from this stored record
   std::optional<std::string> modulePath;  // --module
+  std::string solidOption = {};           // which of --solid, --random and --platonic set platonic, or ""
 };
 
 // The six base solids by their command-line names, in platonic order (0 to 5).
@@ -42,10 +43,16 @@ struct ShapeRequest {
 };
 
 // The options that shape the module's mesh before the host writes, renders or lists it: --up, --cut,
-// --closed and --radius, with their ranges; each writes its field of ShapeRequest::options.
+// --closed, --radius and --frequency (a class I breakdown in place of the module's), with their ranges;
+// each writes its field of ShapeRequest::options.
 const OptionGroup& ShapeOptionGroup();
 // The shaping options parsed holds.
 ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed);
+// "" when the shaping options go with each other and with the dome's; otherwise one line naming the
+// fault (--closed without --cut; --frequency with --division, --random or --platonic, or past the
+// limit of the solid given): a usage fault, like a value out of its range. The table has checked
+// each value's range.
+std::string ShapeOptionsFault(const ShapeRequest& shape, const DomeOptions& dome);
 
 // The shaping options parsed holds. False with one line in *message when they do not go together
 // (--closed without --cut): a usage fault, like a value out of its range.
