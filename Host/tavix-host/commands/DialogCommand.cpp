@@ -50,10 +50,11 @@ const CommandSyntax& DialogSyntax() {
 const char kHostClass[] = "TavixHostWindow";
 const char kHostTitle[] = "Tavix host: dome dialog";
 
-HostStatus CheckArgs(const DialogArgs* parsed) {
+// The options need real windows on Linux.
+HostStatus CheckArgs([[maybe_unused]] const DialogArgs& parsed) {
 #ifndef _WIN32
-  if (parsed->screenshot || parsed->seconds)
-    return HostStatus::Fail(std::string(parsed->screenshot ? "--screenshot" : "--seconds") +
+  if (parsed.screenshot || parsed.seconds)
+    return HostStatus::Fail(std::string(parsed.screenshot ? "--screenshot" : "--seconds") +
                             " needs real windows: run the Windows build (tavix-host.exe, under wine with a display)");
 #endif
   return HostStatus::Ok();
@@ -242,7 +243,7 @@ int DialogCommand(const std::vector<std::string>& args) {
   int exitStatus = 0;
   if (!ParseCommandLine(DialogSyntax(), args, OptionTargets().Add(&parsed).Add(&parsed.module), &exitStatus))
     return exitStatus;
-  const HostStatus status = CheckArgs(&parsed);
+  const HostStatus status = CheckArgs(parsed);
   if (!status.ok()) return UsageFailed("dialog", status.message());
   return Run(parsed);
 }
