@@ -21,10 +21,11 @@
 // Adding an option: append an OptionRow, made with one of the makers below and given its field with
 // Into, to the group it belongs to: DomeOptionGroup() in options/DomeOptions.cpp for what describes
 // the dome the module makes (a field of DomeOptions), ShapeOptionGroup() there for what the host does
-// with the module's mesh (a field of shapekit::ShapeOptions, used by shapekit::ShapeDome), or a
-// command's own group (a field of its own options struct). Adding a command: a CommandSyntax (name,
-// synopsis, description, positionals, groups), a function that calls ParseCommandLine with it and
-// its options structs as OptionTargets, and a line in main.cpp's command table.
+// with the module's mesh (a field of shapekit::ShapeOptions, written through ShapeField there and
+// used by shapekit::ShapeDome), or a command's own group (a field of its own options struct).
+// Adding a command: a CommandSyntax (name, synopsis, description, positionals, groups), a function
+// that calls ParseCommandLine with it and its options structs as OptionTargets, and a line in
+// main.cpp's command table.
 #include <cmath>
 #include <functional>
 #include <map>
