@@ -18,13 +18,16 @@ struct ShapeOptions {
   std::optional<double> cut;  // the top fraction of the height to keep, 0 < cut <= 1
   bool closed = false;        // clip at the plane and add a floor; needs cut
   double radius = 1.0;        // every coordinate is multiplied by it; finite and > 0
+  // The frequency of a class I breakdown (Frequency.h) of the base solid, >= 1. The breakdown is made
+  // where the dome is built, from the module's dome at division 0; ShapeDome shapes the result.
+  std::optional<int32_t> frequency;
 };
 
 // The turn that will be made: `up` when given, else Vertex for a cut and Keep without one.
 UpMode EffectiveUp(const ShapeOptions& options);
 
 // "" when the options make sense together; otherwise one line naming the option, as a person typed
-// it (--cut, --closed, --radius), and what is wrong.
+// it (--cut, --closed, --radius, --frequency), and what is wrong.
 std::string CheckShapeOptions(const ShapeOptions& options);
 
 struct ShapedDome {

@@ -21,6 +21,20 @@ TEST(DomeLimits, HighestDivisionOfEachSolid) {
                                   "tetrahedron");
 }
 
+// The highest --frequency: base triangles times N^2 within 327680 (20 * 128^2 is exactly that;
+// 4 * 286^2 = 327184, 8 * 202^2 = 326432, 60 * 73^2 = 319740, 24 * 116^2 = 322944, 144 * 47^2 = 318096).
+TEST(DomeLimits, HighestFrequencyOfEachSolid) {
+  const int expected[6] = {286, 202, 128, 73, 116, 47};
+  for (int solid = 0; solid < 6; ++solid) EXPECT_EQ(MaxFrequency(solid), expected[solid]) << solid;
+  EXPECT_EQ(MaxFrequencyOfAnySolid(), 286);
+  EXPECT_EQ(FrequencyLimitsText(), "286 for the tetrahedron, 202 for the octahedron, 128 for the icosahedron, 73 for "
+                                   "the dodecahedron, 116 for the cube and 47 for the octahexacube");
+  EXPECT_EQ(FrequencyRefusalReason("cube", 24, 116), "");
+  EXPECT_EQ(FrequencyRefusalReason("cube", 24, 117),
+            "cube at frequency 117 would make 328536 triangles (the host takes at most 327680 triangles: frequency "
+            "116 for the cube)");
+}
+
 TEST(DomeLimits, ARefusalNamesTheLimitPassed) {
   const std::string most = " (the module builds at most 327680 triangles: division ";
   const std::string points = std::to_string(kMaxRandomPoints);

@@ -68,11 +68,11 @@ CollectedMesh ModuleMesh(const DomeOptions& options) {
   factory.initObject(dome);
   ByteStream saved;
   factory.saveObject(dome, ByteStream::Write, &saved);
-  DomeRecord record;
-  EXPECT_EQ(saved.m_bytes.size(), record.size());
-  std::memcpy(record.data(), saved.m_bytes.data(), record.size());
+  DomeRecord record{};
+  EXPECT_TRUE(DecodeDomeRecord(saved.m_bytes.data(), saved.m_bytes.size(), &record));
   PatchDomeRecord(options, &record);
-  ByteStream load(std::vector<uint8_t>(record.begin(), record.end()));
+  const DomeRecordBytes bytes = EncodeDomeRecord(record);
+  ByteStream load(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   factory.loadObject(dome, ByteStream::Read, &load, 0);
   MeshCollector collector;
   factory.buildMesh(dome, 0, collector.Table());
@@ -177,25 +177,9 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
     if (negative % 2 == 1) {
       for (MeshTriangle& t : reference.triangles) std::swap(t.second, t.third);
     }
-    std::istringstream obj(ReadBytes(dir.File("d.obj")));
-    std::vector<MeshPoint> points;
-    std::vector<MeshTriangle> triangles;
-    for (std::string line; std::getline(obj, line);) {
-      char* end = nullptr;
-      if (line.rfind("v ", 0) == 0) {
-        MeshPoint p;
-        p.x = std::strtod(line.c_str() + 2, &end);
-        p.y = std::strtod(end, &end);
-        p.z = std::strtod(end, &end);
-        points.push_back(p);
-      } else if (line.rfind("f ", 0) == 0) {
-        MeshTriangle t;
-        t.first = int32_t(std::strtol(line.c_str() + 2, &end, 10)) - 1;
-        t.second = int32_t(std::strtol(end, &end, 10)) - 1;
-        t.third = int32_t(std::strtol(end, &end, 10)) - 1;
-        triangles.push_back(t);
-      }
-    }
+    const CollectedMesh written = hosttest::ReadObj(dir.File("d.obj"));
+    const std::vector<MeshPoint>& points = written.points;
+    const std::vector<MeshTriangle>& triangles = written.triangles;
     ASSERT_EQ(points.size(), reference.points.size()) << DescribeHost(args);
     ASSERT_EQ(triangles.size(), reference.triangles.size()) << DescribeHost(args);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -215,7 +199,7 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
 // their fields.
 TEST(HostCli, ARecordFileStartsTheDome) {
   ScratchDir dir;
-  DomeRecord record{};
+  DomeRecordBytes record{};
   record[0] = 1;
   const double fields[7] = {15, 4, 3, 1, 1, 1, 0};  // points, platonic (cube), division, scales, rand
   std::memcpy(&record[1], fields, sizeof fields);

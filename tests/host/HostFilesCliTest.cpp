@@ -522,6 +522,8 @@ TEST(HostFiles, AStoppedRenderEndsPovrayAndLeavesNoFiles) {
       EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp"))) << "signal " << signal;
     }
   }
+  // What the killed host left is swept once nothing has written it for 2 s.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ASSERT_EQ(WaitHost(StartHost({"render", "--size", "32x24", "-o", dir.File("out.png")}, dir.File(""), -1, env)), 0);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"tmp", "out.png"}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));

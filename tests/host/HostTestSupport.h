@@ -2,11 +2,13 @@
 // Shared pieces of the host tests: a scratch directory per test, files read and written whole, a
 // file-operations seam that fails on request, and the small closed mesh the format checks use.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,30 @@ inline std::string ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The points and triangles of an OBJ file that tavix-host wrote (one "v x y z" or "f a b c" a line),
+// each number read back by the C library's strtod, corners numbered from 0.
+inline CollectedMesh ReadObj(const std::string& path) {
+  CollectedMesh mesh{};
+  std::istringstream obj(ReadBytes(path));
+  for (std::string line; std::getline(obj, line);) {
+    char* end = nullptr;
+    if (line.rfind("v ", 0) == 0) {
+      MeshPoint p;
+      p.x = std::strtod(line.c_str() + 2, &end);
+      p.y = std::strtod(end, &end);
+      p.z = std::strtod(end, &end);
+      mesh.points.push_back(p);
+    } else if (line.rfind("f ", 0) == 0) {
+      MeshTriangle t;
+      t.first = int32_t(std::strtol(line.c_str() + 2, &end, 10)) - 1;
+      t.second = int32_t(std::strtol(end, &end, 10)) - 1;
+      t.third = int32_t(std::strtol(end, &end, 10)) - 1;
+      mesh.triangles.push_back(t);
+    }
+  }
+  return mesh;
 }
 
 // Real file operations, one of which fails when asked: Write after a number of bytes has gone

@@ -150,6 +150,160 @@ TEST(ShapeCli, StrutsOfThe2VHemisphereAndItsSphere) {
   EXPECT_EQ(unevenJson.out.find("\"chord_factor\": 0"), std::string::npos) << unevenJson.out;
 }
 
+// --frequency 3 --cut 0.625, the dome builders build most, through every command that shapes: the
+// published figures of the 3V 5/8 dome in struts, the same mesh from mesh, its frame and its hubs.
+// The scene's dome is stored at the module's division 2: the frequency replaces that breakdown.
+TEST(ShapeCli, The3V58DomeThroughEveryCommand) {
+  ScratchDir dir;
+  const std::vector<std::string> dome = {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625"};
+  const auto with = [&](std::vector<std::string> args) {
+    args.insert(args.end(), dome.begin(), dome.end());
+    return args;
+  };
+  const ChildResult json = Host(with({"struts", "--json"}), dir);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const CutListFigures f = ReadJson(json.out);
+  EXPECT_EQ(f.points, 61);
+  const std::vector<std::pair<double, int>> struts = {{0.34862, 30}, {0.40355, 55}, {0.41241, 80}};
+  ASSERT_EQ(f.struts.size(), struts.size()) << json.out;
+  for (size_t i = 0; i < struts.size(); ++i) {
+    EXPECT_NEAR(f.struts[i].first, struts[i].first, 5e-6);
+    EXPECT_EQ(f.struts[i].second, struts[i].second);
+  }
+  EXPECT_EQ(f.hubs, (std::map<int, int>{{4, 15}, {5, 6}, {6, 40}}));
+  EXPECT_EQ(f.hubClasses, (std::map<std::string, std::pair<int, std::string>>{{"AAAAA", {6, ""}},
+                                                                               {"ABCBCB", {30, ""}},
+                                                                               {"BCBC", {5, "CBCB"}},
+                                                                               {"CBCB", {5, "BCBC"}},
+                                                                               {"CCCC", {5, ""}},
+                                                                               {"CCCCCC", {10, ""}}}));
+  // What the module built, and what the host made of it.
+  const std::string lines = "icosahedron, division 0: 12 points, 20 triangles, ";
+  const std::string shaped = "shaped (frequency 3, vertex-up, cut 0.625): 61 points, 105 triangles\n";
+  const ChildResult text = Host(with({"struts"}), dir);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind(lines, 0), 0u) << text.out;
+  EXPECT_NE(text.out.find(shaped), std::string::npos) << text.out;
+  const ChildResult mesh = Host(with({"mesh", "-o", dir.File("d.obj")}), dir);
+  ASSERT_EQ(mesh.status, 0) << mesh.err;
+  EXPECT_NE(mesh.out.find(shaped), std::string::npos) << mesh.out;
+  const CollectedMesh written = hosttest::ReadObj(dir.File("d.obj"));
+  EXPECT_EQ(written.points.size(), 61u);
+  EXPECT_EQ(written.triangles.size(), 105u);
+
+  const std::string scene = dir.File("s.tavixscene");
+  ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron"}, dir).status, 0);
+  const ChildResult frame =
+      Host({"scene", "export", scene, "--frequency", "3", "--cut", "0.625", "--frame", "-o", dir.File("f.pov")}, dir);
+  ASSERT_EQ(frame.status, 0) << frame.err;
+  const std::string pov = ReadBytes(dir.File("f.pov"));
+  EXPECT_EQ(Count(pov, "  cylinder {"), 165u);
+  EXPECT_EQ(Count(pov, "  sphere {"), 61u);
+
+  const ChildResult hubs = Host(with({"hubs", "--radius", "2000", "--strut-diameter", "20", "--facets", "8", "-o",
+                                      dir.File("hubs")}),
+                                dir);
+  ASSERT_EQ(hubs.status, 0) << hubs.err;
+  EXPECT_EQ(ReadBytes(dir.File("hubs/hubs.csv")),
+            "class,count,mirror,struts\nAAAAA,6,,AAAAA\nABCBCB,30,,ABCBCB\nCCCCCC,10,,CCCCCC\nBCBC,5,CBCB,BCBC\n"
+            "CBCB,5,BCBC,CBCB\nCCCC,5,,CCCC\n");
+  EXPECT_NE(hubs.out.find("6 hub classes for 61 hubs"), std::string::npos) << hubs.out;
+#ifndef _WIN32
+  if (FindProgram("povray").empty())
+    GTEST_SKIP() << "povray is missing (install the package povray): the frame's scene was checked, no picture made";
+  const ChildResult picture = Host(with({"render", "--frame", "--size", "160x120", "-o", dir.File("f.png")}), dir);
+  ASSERT_EQ(picture.status, 0) << picture.err;
+  EXPECT_NE(picture.out.find(shaped), std::string::npos) << picture.out;
+  EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u);
+#endif
+}
+
+// A scaled or mirrored dome is broken down unscaled and scaled after, as the module scales its own
+// domes: each coordinate is the unscaled one times its factor, to the bit, and a mirrored dome's
+// triangles turn their corners round so that it still faces outward.
+TEST(ShapeCli, AFrequencyDomeIsScaledAfterItsBreakdown) {
+  ScratchDir dir;
+  const auto written = [&](const std::vector<std::string>& scale) {
+    std::vector<std::string> args = {"mesh", "--solid", "cube", "--frequency", "4", "-o", dir.File("d.obj")};
+    args.insert(args.end(), scale.begin(), scale.end());
+    const ChildResult r = Host(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return hosttest::ReadObj(dir.File("d.obj"));
+  };
+  const CollectedMesh unit = written({});
+  ASSERT_EQ(unit.triangles.size(), 24u * 16u);
+  const struct {
+    std::vector<std::string> scale;
+    double x, y, z;
+  } cases[] = {{{"--scale", "2.5"}, 2.5, 2.5, 2.5},
+               {{"--scale", "1,3,-1"}, 1, 3, -1},
+               {{"--scale", "-0.5,-1,-2"}, -0.5, -1, -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DescribeHost(c.scale));
+    const CollectedMesh scaled = written(c.scale);
+    ASSERT_EQ(scaled.points.size(), unit.points.size());
+    ASSERT_EQ(scaled.triangles.size(), unit.triangles.size());
+    for (size_t i = 0; i < unit.points.size(); ++i) {
+      EXPECT_EQ(hosttest::Bits(scaled.points[i].x), hosttest::Bits(unit.points[i].x * c.x)) << i;
+      EXPECT_EQ(hosttest::Bits(scaled.points[i].y), hosttest::Bits(unit.points[i].y * c.y)) << i;
+      EXPECT_EQ(hosttest::Bits(scaled.points[i].z), hosttest::Bits(unit.points[i].z * c.z)) << i;
+    }
+    const bool mirrored = (c.x < 0) + (c.y < 0) + (c.z < 0) == 1 || (c.x < 0) + (c.y < 0) + (c.z < 0) == 3;
+    for (size_t i = 0; i < unit.triangles.size(); ++i) {
+      const MeshTriangle& t = unit.triangles[i];
+      const MeshTriangle& s = scaled.triangles[i];
+      EXPECT_EQ(s.first, t.first);
+      EXPECT_EQ(s.second, mirrored ? t.third : t.second);
+      EXPECT_EQ(s.third, mirrored ? t.second : t.third);
+    }
+  }
+#ifndef _WIN32
+  // Closed, each side once each way, every triangle facing away from the centre.
+  WriteBytes(dir.File("check.py"), hosttest::kMeshCheckScript);
+  written({"--scale", "1,3,-1"});
+  std::string output;
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("check.py"), dir.File("d.obj"), "star"}, &output), 0) << output;
+  EXPECT_NE(output.find("closed True\nconsistent True\noutward True\n"), std::string::npos)
+      << output.substr(output.size() > 200 ? output.size() - 200 : 0);
+#endif
+}
+
+// What the command line cannot know: a stored record or a scene's dome that is random, or whose solid
+// the frequency passes the limit of, fails with one line naming why.
+TEST(ShapeCli, AFrequencyTheStoredDomeCannotTakeFails) {
+  ScratchDir dir;
+  ASSERT_EQ(Host({"record", "--random", "-o", dir.File("r.rec")}, dir).status, 0);
+  ASSERT_EQ(Host({"record", "--solid", "octahexacube", "-o", dir.File("o.rec")}, dir).status, 0);
+  const std::string scene = dir.File("s.tavixscene");
+  ASSERT_EQ(Host({"scene", "add", scene, "--solid", "cube"}, dir).status, 0);
+  ASSERT_EQ(Host({"scene", "add", scene, "--random"}, dir).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"struts", "--record", dir.File("r.rec"), "--frequency", "3"}, "a random dome has none"},
+      {{"mesh", "--record", dir.File("o.rec"), "--frequency", "48", "-o", dir.File("d.obj")},
+       "--frequency: octahexacube at frequency 48 would make 331776 triangles (the host takes at most 327680 "
+       "triangles: frequency 47 for the octahexacube)"},
+      {{"scene", "export", scene, "--frequency", "2", "-o", dir.File("s.pov")}, "Tavix002: --frequency breaks down"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = Host(c.args, dir);
+    SCOPED_TRACE(DescribeHost(c.args));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("d.obj")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("s.pov")));
+  // Within its limit the stored solid is broken down.
+  const ChildResult fine =
+      Host({"mesh", "--record", dir.File("o.rec"), "--frequency", "47", "-o", dir.File("d.obj")}, dir);
+  EXPECT_EQ(fine.status, 0) << fine.err;
+  EXPECT_NE(fine.out.find("shaped (frequency 47, as made): 159050 points, 318096 triangles"), std::string::npos)
+      << fine.out;
+}
+
 #ifndef _WIN32
 std::string PythonMissing() {
   std::string output;
@@ -522,6 +676,19 @@ TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
       {{"hubs", "--strut-diameter", "20", "--facets", "12.5", "-o", hubs}, "--facets: '12.5' is not a whole number"},
       {{"hubs", "--strut-diameter", "20"}, "missing -o DIR"},
       {{"hubs", "--strut-diameter", "20", "--closed", "-o", hubs}, "--closed needs --cut"},
+      {{"mesh", "--frequency", "0", "-o", obj}, "--frequency: '0' is out of range (1 to 286)"},
+      {{"mesh", "--frequency", "2.5", "-o", obj}, "--frequency: '2.5' is not a whole number"},
+      {{"struts", "--frequency", "287"}, "--frequency: '287' is out of range (1 to 286)"},
+      {{"struts", "--solid", "icosahedron", "--frequency", "129"},
+       "--frequency: icosahedron at frequency 129 would make 332820 triangles (the host takes at most 327680 "
+       "triangles: frequency 128 for the icosahedron)"},
+      {{"render", "--solid", "octahexacube", "--frequency", "48", "--frame", "-o", png}, "frequency 47 for the octahexacube"},
+      {{"mesh", "--solid", "cube", "--division", "2", "--frequency", "3", "-o", obj},
+       "--frequency and --division are two breakdowns of the base solid: give one of them"},
+      {{"struts", "--random", "--frequency", "3"}, "a random dome has none: give --solid"},
+      {{"hubs", "--strut-diameter", "20", "--platonic", "2", "--frequency", "3", "-o", hubs},
+       "--frequency needs its base solid named by --solid"},
+      {{"scene", "export", dir.File("s.tavixscene"), "--frequency", "-1", "-o", png}, "--frequency: '-1' is out of range"},
   };
   for (const auto& c : cases) {
     const ChildResult r = Host(c.args, dir);

@@ -31,6 +31,10 @@ int UsageFailed(const std::string& command, const std::string& message);
 // has printed the help (*exitStatus 0) or one line naming the fault (*exitStatus kExitUsage).
 bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                       int* exitStatus);
+// The same, and every given option written into its typed field in targets (StoreOptions); the
+// positional arguments, in order, into positionals when given.
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args,
+                      const OptionTargets& targets, int* exitStatus, std::vector<std::string>* positionals = nullptr);
 
 inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
 // The largest picture side: 8192 pixels is wider than an 8K screen and an A2 print at 300 dpi.
@@ -40,7 +44,11 @@ inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
 // --timeout SECONDS, the time limit of each run of program (povray, openscad); ParseCommandLine
 // applies it to every child the command starts.
 OptionRow TimeoutOption(const std::string& program);
-// --size WxH, with the default the command uses.
+// A picture's size in pixels; the command starts it at its default.
+struct PictureSize {
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+};
+// --size WxH, with the default the command uses: writes PictureSize.
 OptionRow PictureSizeOption(const std::string& defaultSize);
 // The picture size parsed holds, or the default.
 void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height);

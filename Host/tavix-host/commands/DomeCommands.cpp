@@ -1,23 +1,35 @@
 // tavix-host mesh, render and gallery: domes made through the module, shaped as asked, written as
 // meshes or pictures.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "Host/ShapeKit/CutList.h"
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/dome/MeasuredCutList.h"
+#include "Host/tavix-host/options/DomeLimits.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
 
 namespace {
 
+struct DomeCommandArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool frame = false;
+  std::string output;
+  PictureSize size;
+};
+
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
-  OptionGroup group = {"output", {output.Alias("-o").Required()}};
+  OptionGroup group = {"output", {output.Alias("-o").Required().Into(&DomeCommandArgs::output)}};
   if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
   if (takesSize) group.options.push_back(TimeoutOption("povray"));
   return group;
@@ -32,7 +44,8 @@ std::string FormatList() {
 OptionRow FrameOption() {
   return FlagOption("--frame",
                     "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
-                    "faceted dome");
+                    "faceted dome")
+      .Into(&DomeCommandArgs::frame);
 }
 
 const CommandSyntax& MeshSyntax() {
@@ -96,98 +109,33 @@ const CommandSyntax& RecordSyntax() {
   return syntax;
 }
 
-struct DomeCommandArgs {
-  DomeOptions options;
-  shapekit::ShapeOptions shape;
-  bool shaped = false;  // a shaping option was given
-  bool frame = false;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-};
-
 // The command line read against the command's table; false with *exitStatus set when the command
 // is not to run (its help, or a usage fault).
 bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, DomeCommandArgs* parsed,
               int* exitStatus) {
-  ParsedArgs given;
-  if (!ParseCommandLine(syntax, args, &given, exitStatus)) return false;
-  parsed->options = DomeOptionsFrom(given);
-  std::string fault;
-  if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
+  OptionTargets targets;
+  targets.Add(parsed).Add(&parsed->options).Add(&parsed->shape).Add(&parsed->size);
+  if (!ParseCommandLine(syntax, args, targets, exitStatus)) return false;
+  // The table has checked each value's range; what is left is how the options go together.
+  const std::string fault = ShapeOptionsFault(parsed->shape, parsed->options);
+  if (!fault.empty()) {
     *exitStatus = UsageFailed(syntax.name, fault);
     return false;
   }
-  parsed->shaped = AnyShapeOption(given);
-  parsed->frame = given.Has("--frame");
-  parsed->output = *given.Text("--output");
-  PictureSizeFrom(given, &parsed->width, &parsed->height);
   return true;
 }
-
-std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.2f ms", milliseconds);
-  return DescribeDome(values) + ": " + std::to_string(mesh.points.size()) + " points, " +
-         std::to_string(mesh.triangles.size()) + " triangles, " + time;
-}
-
-}  // namespace
-
-HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made) {
-  std::unique_ptr<ModuleDome> dome;
-  HostStatus status = session.MakeDome(options, &dome);
-  if (!status.ok()) return status;
-  std::vector<uint8_t> record;
-  status = dome->Save(&record);
-  if (!status.ok()) return status;
-  double milliseconds = 0;
-  status = dome->Build(&made->mesh, &milliseconds);
-  if (!status.ok()) return status;
-  // The module keeps its corner order under any scale; the files face outward.
-  const DomeValues values = DomeValuesOf(record);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(&made->mesh);
-  made->printOutput = dome->PrintPOV();
-  made->line = MeshLine(values, made->mesh, milliseconds);
-  made->record = std::move(record);
-  return HostStatus::Ok();
-}
-
-std::string DescribeShaping(const shapekit::ShapeOptions& options) {
-  std::string text = shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
-  if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
-  if (options.closed) text += ", closed";
-  if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
-  return text;
-}
-
-HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
-                         shapekit::ShapedDome* info) {
-  shapekit::ShapedDome shaped;
-  const std::string error = shapekit::ShapeDome(made->mesh, options, &shaped);
-  if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
-  *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
-          std::to_string(shaped.mesh.triangles.size()) + " triangles";
-  made->mesh = std::move(shaped.mesh);
-  if (info) {
-    *info = std::move(shaped);
-    info->mesh = CollectedMesh{};
-  }
-  return HostStatus::Ok();
-}
-
-namespace {
 
 // Makes the dome and shapes it when a shaping option was given (or always, for a frame); the lines
 // to print go into lines.
 HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
                       std::vector<std::string>* lines) {
-  HostStatus status = MakeAndBuild(session, parsed.options, made);
+  HostStatus status = MakeAndBuild(session, parsed.options, made, parsed.shape.options.frequency);
   if (!status.ok()) return status;
   lines->push_back(made->line);
-  if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();
+  if (!parsed.shape.given && !alwaysShape) return HostStatus::Ok();
   std::string line;
-  status = ShapeMadeDome(parsed.shape, made, &line);
-  if (status.ok() && parsed.shaped) lines->push_back(line);
+  status = ShapeMadeDome(parsed.shape.options, made, &line);
+  if (status.ok() && parsed.shape.given) lines->push_back(line);
   return status;
 }
 
@@ -229,7 +177,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("render", status.message());
-  FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
+  FramePovSettings frameSettings{parsed.size.width, parsed.size.height, std::string()};
   if (parsed.frame) {
     frameSettings.fontPath = FindLabelFont();
   }
@@ -243,30 +191,29 @@ int RenderCommand(const std::vector<std::string>& args) {
     if (status.ok()) status = RenderFrame(shapekit::BuildFrame(made.mesh, measured.list), frameSettings, parsed.output);
   } else {
     PovSceneSettings settings;
-    settings.width = parsed.width;
-    settings.height = parsed.height;
+    settings.width = parsed.size.width;
+    settings.height = parsed.size.height;
     status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
   }
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame && frameSettings.fontPath.empty())
     std::fprintf(stderr, "tavix-host render: %s\n", NoLegendFontNote().c_str());
   PrintLines(lines);
-  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
+  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.size.width, parsed.size.height);
   return 0;
 }
 
 int GalleryCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
-  parsed.width = 800;
-  parsed.height = 1520;
+  parsed.size = {800, 1520};
   int exitStatus = 0;
   if (!ReadArgs(GallerySyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
 
   PovSceneSettings settings;
-  settings.width = parsed.width;
-  settings.height = parsed.height;
+  settings.width = parsed.size.width;
+  settings.height = parsed.size.height;
   settings.columns = kGalleryColumns;
   settings.fontPath = FindLabelFont();
   if (settings.fontPath.empty())
@@ -298,7 +245,8 @@ int GalleryCommand(const std::vector<std::string>& args) {
   status = RenderDomes(domes, settings, parsed.output, &report);
   if (!status.ok()) return CommandFailed("gallery", status.message());
   if (report.labelsOmitted) std::fprintf(stderr, "tavix-host gallery: %s\n", LabelsOmittedNote(settings).c_str());
-  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
+  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.size.width,
+              parsed.size.height);
   return 0;
 }
 
@@ -310,10 +258,11 @@ int RecordCommand(const std::vector<std::string>& args) {
   HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("record", status.message());
   MadeDome made;
+  std::vector<uint8_t> saved;
   // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
-  status = MakeAndBuild(*session, parsed.options, &made);
+  status = MakeAndBuild(*session, parsed.options, &made, std::nullopt, &saved);
   if (!status.ok()) return CommandFailed("record", status.message());
-  const std::string bytes(made.record.begin(), made.record.end());
+  const std::string bytes(saved.begin(), saved.end());
   status = WriteFileAtomically(parsed.output, bytes);
   if (!status.ok()) return CommandFailed("record", status.message());
   std::printf("wrote %s (%d bytes): %s\n", parsed.output.c_str(), int(bytes.size()), made.line.c_str());

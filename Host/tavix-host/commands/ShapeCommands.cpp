@@ -26,6 +26,20 @@
 
 namespace {
 
+// What struts and hubs read from the command line, each option into its field.
+struct CutListArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool json = false;  // struts
+};
+
+struct HubsArgs {
+  shapekit::HubPrintOptions sizes;
+  int facets = kHubScadFacets;
+  std::optional<int> jobs;  // default: DefaultJobs()
+  std::string output;
+};
+
 const CommandSyntax& StrutsSyntax() {
   static const CommandSyntax syntax = {
       "struts",
@@ -36,7 +50,8 @@ const CommandSyntax& StrutsSyntax() {
       "totals. Lengths are in the unit of --radius.\n",
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
-       {"output", {FlagOption("--json", "print the cut list as one JSON object instead of tables")}},
+       {"output",
+        {FlagOption("--json", "print the cut list as one JSON object instead of tables").Into(&CutListArgs::json)}},
        ModuleOptionGroup()},
       "Struts are one class when their lengths differ by at most 1e-9 of the sphere's radius (measured\n"
       "from the dome: its scale times --radius); hubs are one class when their sockets agree within\n"
@@ -56,19 +71,28 @@ const CommandSyntax& HubsSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        {"hub sizes",
-        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}").NonZero().Required(),
-         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)"),
+        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}")
+             .NonZero()
+             .Required()
+             .Into(&shapekit::HubPrintOptions::strutDiameter),
+         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)")
+             .Into(&shapekit::HubPrintOptions::clearance),
          DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
-             .NonZero(),
-         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)").NonZero(),
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::socketDepth),
+         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)")
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::wall),
          IntOption("--facets", "N", 8, 360,
                    "sides of a round bore in the models, a whole number from {range} (default " +
-                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")}},
+                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")
+             .Into(&HubsArgs::facets)}},
        {"output",
-        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required().Into(&HubsArgs::output),
          IntOption("--jobs", "N", 1, kMaxChildJobs,
                    "openscad runs at most N at once: {range} (default: as many as the machine has "
-                   "processors)"),
+                   "processors)")
+             .Into(&HubsArgs::jobs),
          TimeoutOption("openscad")}},
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
@@ -84,19 +108,22 @@ struct ShapedCutList {
   shapekit::HubClassification hubs;
 };
 
-// Reads the command line and makes, shapes and lists the dome; false with *exitStatus when the
-// command ends here.
-bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
-    *exitStatus = UsageFailed(syntax.name, fault);
-    return false;
-  }
-  const DomeOptions options = DomeOptionsFrom(parsed);
+// Whether the shaping options go together: the table has checked each value's range. False with
+// *exitStatus when the command ends here.
+bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus) {
+  const std::string fault = ShapeOptionsFault(args.shape, args.options);
+  if (fault.empty()) return true;
+  *exitStatus = UsageFailed(syntax.name, fault);
+  return false;
+}
+
+// Makes, shapes and lists the dome; false with *exitStatus when the command ends here.
+bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCutList* out, int* exitStatus) {
+  const DomeOptions& options = args.options;
+  const shapekit::ShapeOptions& shape = args.shape.options;
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(options.modulePath, &session);
-  if (status.ok()) status = MakeAndBuild(*session, options, &out->made);
+  if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
   std::string line;
   if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
   if (!status.ok()) {
@@ -105,7 +132,7 @@ bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCu
   }
   out->lines = {out->made.line, line};
   // The sphere's real size (the record's scale times --radius), measured from the shaped dome.
-  const DomeValues values = DomeValuesOf(out->made.record);
+  const DomeRecord& values = out->made.record;
   const bool even = std::fabs(values.scaleX) == std::fabs(values.scaleY) && std::fabs(values.scaleY) == std::fabs(values.scaleZ);
   MeasuredCutList measured;
   status = MeasureCutList(out->made.mesh, SphereRadiusOf(out->made.mesh), even, &measured);
@@ -256,12 +283,15 @@ HostStatus WriteHubSet(const shapekit::HubPrintPlan& plan, const std::filesystem
 }  // namespace
 
 int StrutsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(StrutsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(StrutsSyntax(), args, OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape),
+                        &exitStatus) ||
+      !ShapingFits(StrutsSyntax(), parsed, &exitStatus))
+    return exitStatus;
   ShapedCutList shaped;
   if (!MakeCutList(StrutsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
-  if (parsed.Has("--json")) {
+  if (parsed.json) {
     std::printf("%s\n", shapekit::CutListJson(shaped.list, shaped.hubs).c_str());
   } else {
     for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
@@ -271,19 +301,17 @@ int StrutsCommand(const std::vector<std::string>& args) {
 }
 
 int HubsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
+  HubsArgs hubs;
   int exitStatus = 0;
-  if (!ParseCommandLine(HubsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  shapekit::HubPrintOptions sizes;
-  sizes.strutDiameter = *parsed.Number("--strut-diameter");
-  if (const auto c = parsed.Number("--clearance")) sizes.clearance = *c;
-  sizes.socketDepth = parsed.Number("--socket-depth");
-  if (const auto w = parsed.Number("--wall")) sizes.wall = *w;
-  const std::string sizeFault = shapekit::CheckHubPrintOptions(sizes);
-  if (!sizeFault.empty()) return UsageFailed("hubs", sizeFault);
-  const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
-  const std::filesystem::path dir = PathFromName(*parsed.Text("--output"));
-  const std::string dirName = *parsed.Text("--output");
+  const OptionTargets targets =
+      OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape).Add(&hubs).Add(&hubs.sizes);
+  if (!ParseCommandLine(HubsSyntax(), args, targets, &exitStatus)) return exitStatus;
+  // The table has checked every size's range; PlanPrintableHubs checks them again for its other callers.
+  const shapekit::HubPrintOptions& sizes = hubs.sizes;
+  const int facets = hubs.facets;
+  const std::filesystem::path dir = PathFromName(hubs.output);
+  const std::string dirName = hubs.output;
   std::error_code error;
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir, error)) &&
       !std::filesystem::exists(std::filesystem::status(dir, error)))
@@ -295,7 +323,8 @@ int HubsCommand(const std::vector<std::string>& args) {
     return CommandFailed("hubs", "'" + EscapedText(dirName) + "' is not a folder: -o names the folder the hub files go into");
 
   ShapedCutList shaped;
-  if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!ShapingFits(HubsSyntax(), parsed, &exitStatus) || !MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus))
+    return exitStatus;
   shapekit::HubPrintPlan plan;
   const std::string planFault =
       shapekit::PlanPrintableHubs(shaped.made.mesh, shaped.list, shaped.hubs, sizes, &plan);
@@ -306,7 +335,7 @@ int HubsCommand(const std::vector<std::string>& args) {
   const bool openscad = !FindProgram("openscad").empty();
   int removedStls = 0;
   const HostStatus status =
-      WriteHubSet(plan, dir, facets, int(parsed.Number("--jobs").value_or(DefaultJobs())), openscad, &removedStls);
+      WriteHubSet(plan, dir, facets, hubs.jobs.value_or(DefaultJobs()), openscad, &removedStls);
   if (!status.ok()) return CommandFailed("hubs", status.message());
   if (!openscad)
     std::fprintf(stderr,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/tavix-host/options/DomeOptions.h"
 #include "Host/tavix-host/options/OptionTable.h"
 #include "PluginSDK/tavixnew/geometry/BaseSolids.h"
@@ -66,6 +67,33 @@ std::string DivisionLimitsText() {
     text += (d == 0 ? "" : "; ") + std::to_string(distinct[d]) + " for the " + list;
   }
   return text;
+}
+
+int MaxFrequency(int solid) {
+  return shapekit::MaxFrequency(SelectBaseSolid(solid).list->count, kMaxMeshTriangles);
+}
+
+int MaxFrequencyOfAnySolid() {
+  int most = 0;
+  for (int solid = 0; solid < kBaseSolidCount; ++solid) most = std::max(most, MaxFrequency(solid));
+  return most;
+}
+
+std::string FrequencyLimitsText() {
+  std::string text;
+  for (int solid = 0; solid < kBaseSolidCount; ++solid)
+    text += std::string(solid == 0 ? "" : solid + 1 == kBaseSolidCount ? " and " : ", ") +
+            std::to_string(MaxFrequency(solid)) + " for the " + SolidOptionNames()[size_t(solid)];
+  return text;
+}
+
+std::string FrequencyRefusalReason(const std::string& solidName, int64_t baseTriangles, int frequency) {
+  const int most = shapekit::MaxFrequency(baseTriangles, kMaxMeshTriangles);
+  if (frequency <= most) return std::string();
+  return solidName + " at frequency " + std::to_string(frequency) + " would make " +
+         FormatNumber(double(baseTriangles) * double(frequency) * double(frequency)) +
+         " triangles (the host takes at most " + std::to_string(kMaxMeshTriangles) + " triangles: frequency " +
+         std::to_string(most) + " for the " + solidName + ")";
 }
 
 std::string DomeRefusalReason(double platonic, double division, double points, double rand) {

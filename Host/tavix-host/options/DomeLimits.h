@@ -18,6 +18,18 @@ double GeodesicTriangles(int solid, int division);
 // "7 for the octahedron, icosahedron, ... and 8 for the tetrahedron".
 std::string DivisionLimitsText();
 
+// The highest --frequency of a base solid (0 to 5) and of any: the largest N whose class I breakdown
+// (the solid's base triangles times N * N) stays within MaxMeshTriangles, the most the host takes.
+int MaxFrequency(int solid);
+int MaxFrequencyOfAnySolid();
+// "286 for the tetrahedron, 202 for the octahedron, ...", in the solids' order.
+std::string FrequencyLimitsText();
+// Why the host does not break this solid down at this frequency, naming the limit ("icosahedron at
+// frequency 130 would make 338000 triangles (the host takes at most 327680 triangles: frequency 128
+// for the icosahedron)"), or "" when it is within the limit. baseTriangles is the dome's triangles
+// at division 0.
+std::string FrequencyRefusalReason(const std::string& solidName, int64_t baseTriangles, int frequency);
+
 // Why the module builds no mesh for a dome of these stored values, naming the limit they pass
 // ("icosahedron at division 8 would make 1310720 triangles; the module builds at most 327680"), or
 // "" when no limit of the module explains it.

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
+// Nine digits: more than povray or a reader of the legend needs.
+std::string Text(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::Digits9); }
 
-std::string Vector(double x, double y, double z) { return "<" + Number(x) + ", " + Number(y) + ", " + Number(z) + ">"; }
+std::string Vector(double x, double y, double z) { return "<" + Text(x) + ", " + Text(y) + ", " + Text(z) + ">"; }
 
 std::string Vector(const MeshPoint& p) { return Vector(p.x, p.y, p.z); }
 
@@ -67,7 +66,7 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
   // legend gives the real lengths.
   const double size = reach + frame.hubRadius;
   if (!(size > 0) || !std::isfinite(size) || !std::isfinite(centre.x + centre.y + centre.z))
-    return HostStatus::Fail("the frame's size (" + Number(size) + ") cannot be drawn");
+    return HostStatus::Fail("the frame's size (" + Text(size) + ") cannot be drawn");
   const auto local = [&](const MeshPoint& p) {
     return MeshPoint{(p.x - centre.x) / size, (p.y - centre.y) / size, (p.z - centre.z) / size};
   };
@@ -94,7 +93,7 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
       << "global_settings { assumed_gamma 1.0 }\n"
       << "background { color rgb <0.75, 0.75, 0.75> }\n"
       << "camera {\n  orthographic\n  location " << Vector(middle, 0, -4 * span) << "\n  look_at "
-      << Vector(middle, 0, 0) << "\n  right x * " << Number(width) << "\n  up y * " << Number(height) << "\n}\n"
+      << Vector(middle, 0, 0) << "\n  right x * " << Text(width) << "\n  up y * " << Text(height) << "\n}\n"
       << "light_source { " << Vector(-span, span, -2 * span) << " color rgb 1 }\n"
       << "light_source { " << Vector(span, 0.5 * span, -span) << " color rgb 0.4 shadowless }\n"
       << "#declare TavixHub = texture { pigment { color rgb 0.2 } finish { ambient 0.15 diffuse 0.7 specular 0.4 } }\n";
@@ -106,13 +105,13 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
   out << "union {\n";
   walked = walk(
       [&](const MeshPoint& position) {
-        out << "  sphere { " << Vector(local(position)) << ", " << Number(frame.hubRadius / size)
+        out << "  sphere { " << Vector(local(position)) << ", " << Text(frame.hubRadius / size)
             << " texture { TavixHub } }\n";
       },
       [&](const MeshPoint& a, const MeshPoint& b, int32_t strutClass) {
         const MeshPoint p = local(a), q = local(b);
         if (p.x == q.x && p.y == q.y && p.z == q.z) return;  // a strut of no length has no cylinder
-        out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius / size)
+        out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Text(frame.strutRadius / size)
             << " texture { TavixStrut" << strutClass << " } }\n";
       });
   if (!walked.ok()) return walked;
@@ -130,13 +129,13 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
       const shapekit::FrameClass& c = frame.classes[i];
       out << "box { " << Vector(x, y, -1.5 * radius) << ", " << Vector(x + 0.7 * line, y + 0.7 * line, -1.5 * radius + 0.01)
           << " pigment { color rgb " << Vector(c.red, c.green, c.blue) << " } finish { ambient 1 diffuse 0 } no_shadow }\n";
-      label = c.label + "  " + Number(c.length) + " x " + std::to_string(c.count);
+      label = c.label + "  " + Text(c.length) + " x " + std::to_string(c.count);
     } else {
       label = "... " + std::to_string(frame.classes.size() - kFrameLegendLines) + " more classes";
     }
     out << "text {\n  ttf " << Quoted(settings.fontPath) << " " << Quoted(label)
         << " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale "
-        << Number(0.7 * line) << "\n  translate " << Vector(x + line, y + 0.05 * line, -1.5 * radius) << "\n}\n";
+        << Text(0.7 * line) << "\n  translate " << Vector(x + line, y + 0.05 * line, -1.5 * radius) << "\n}\n";
   }
   if (!out) return HostStatus::Fail("the frame could not be written");
   return HostStatus::Ok();
