@@ -136,7 +136,13 @@ TEST(ChildPrograms, HubsInstallOnlySoundStlsAndKeepThePreviousSetOtherwise) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteTool(tools, "openscad", c.body);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow alone takes more address space: the bound is checked by the other
+    // builds, and here the run goes unbounded.
+    std::vector<std::string> argv = {hosttest::HostProgram()};
+#else
     std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=100000000", hosttest::HostProgram()};
+#endif
     argv.insert(argv.end(), other.begin(), other.end());
     if (c.body == "sleep 600") argv.insert(argv.end(), {"--timeout", "2"});
     const ChildResult r = hosttest::RunChild(argv, dir.File(""));

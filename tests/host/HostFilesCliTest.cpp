@@ -293,6 +293,7 @@ TEST(HostFiles, MessagesStayOneLineAndNameTheRealCause) {
             std::string::npos)
       << link.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+#if !defined(__SANITIZE_ADDRESS__)  // whose shadow alone takes more address space than this
   // 40 MB of address space: the module cannot build the largest dome.
   const hosttest::ChildResult memory = hosttest::RunChild(
       {"/usr/bin/prlimit", "--as=40000000", HostProgram(), "mesh", "--division", "7", "--solid", "icosahedron", "-o",
@@ -302,6 +303,7 @@ TEST(HostFiles, MessagesStayOneLineAndNameTheRealCause) {
   EXPECT_EQ(Lines(memory.err), 1u) << memory.err;
   EXPECT_NE(memory.err.find("the memory ran out"), std::string::npos) << memory.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("big.obj")));
+#endif
 #endif
 }
 

@@ -546,7 +546,8 @@ TEST(ShapeCli, FramesOfAnySizeAreWrittenFiniteAndRendered) {
   }
 }
 
-#ifndef _WIN32
+// Linux only (prlimit), and not under AddressSanitizer, whose shadow alone takes more address space.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 // The frames of a scene are written one dome at a time, as the plain export writes its meshes: 16
 // division-5 domes fit in 70 MB of address space, where holding them all at once does not.
 TEST(ShapeCli, SceneFramesStreamOneDomeAtATime) {
