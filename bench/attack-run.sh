@@ -18,7 +18,8 @@ cleanup() {
   [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
   rm -rf "$work"
 }
-trap cleanup EXIT
+# Only the script itself cleans up, not a subshell of it that ends.
+trap '[ "$BASHPID" = "$$" ] && cleanup' EXIT
 total=0
 failed=0
 report() {  # kind runs held
@@ -53,6 +54,7 @@ bodies=(
 runs=0
 held=0
 hubs=(hubs --solid icosahedron --division 1 --cut 0.5 --radius 2000 --strut-diameter 20 --jobs 2)
+other=(hubs --solid icosahedron --division 1 --cut 0.5 --radius 2000 --strut-diameter 25 --jobs 2)
 stub "$good"
 PATH=$tools:$PATH "$host" "${hubs[@]}" -o "$work/hubs" >/dev/null 2>&1
 before=$(cd "$work/hubs" && md5sum * | md5sum)
@@ -60,7 +62,7 @@ for r in $(seq "$rounds"); do
   for body in "${bodies[@]}"; do
     stub "$body"
     runs=$((runs + 1))
-    PATH=$tools:$PATH prlimit --as=100000000 "$host" "${hubs[@]}" --strut-diameter 25 -o "$work/hubs" --timeout 1 \
+    PATH=$tools:$PATH prlimit --as=100000000 "$host" "${other[@]}" -o "$work/hubs" --timeout 1 \
       >/dev/null 2>"$work/err"
     status=$?
     after=$(cd "$work/hubs" && md5sum * | md5sum)
@@ -242,13 +244,14 @@ cp "$(dirname "$host")/Tavix.so" "$work/same/mod.so"
 "$host" record -o "$work/same/r.rec" >/dev/null
 ln -f "$work/same/r.rec" "$work/same/hard.rec"
 ln -sf r.rec "$work/same/sym.rec"
+ln -f "$work/same/mod.so" "$work/same/mod.obj"
 mkdir -p "$work/same/hd"
 cp "$work/same/r.rec" "$work/same/hd/hubs.csv"
 sums=$(md5sum "$work"/same/mod.so "$work"/same/r.rec "$work"/same/hd/hubs.csv)
 for r in $(seq "$rounds"); do
   for args in "record --record $work/same/r.rec -o $work/same/r.rec" "record --record $work/same/r.rec -o $work/same/hard.rec" \
     "record --record $work/same/sym.rec -o $work/same/r.rec" "record --module $work/same/mod.so -o $work/same/mod.so" \
-    "mesh --record $work/same/hard.rec -o $work/same/sym.rec" \
+    "mesh --module $work/same/mod.so -o $work/same/mod.obj" \
     "hubs --record $work/same/hd/hubs.csv --radius 1000 --strut-diameter 0.01 -o $work/same/hd"; do
     runs=$((runs + 1))
     # shellcheck disable=SC2086

@@ -275,7 +275,8 @@ TEST(HostFiles, MessagesStayOneLineAndNameTheRealCause) {
   } cases[] = {
       {{"mesh", "--cut", "ha\nlf", "-o", dir.File("x.obj")}, 2, "--cut: 'ha\\x0Alf' is not a number"},
       {{"mesh", "-o", dir.File("bad\x1B[31m.txt")}, 2, "bad\\x1B[31m.txt' is not a .obj"},
-      {{"scene", "list", dir.File("x\ny.tvx")}, 1, "x\\x0Ay.tvx': No such file"},
+      // (No such file on Linux; on Windows no name may hold a newline.)
+      {{"scene", "list", dir.File("x\ny.tvx")}, 1, "cannot open '" + dir.File("x") + "\\x0Ay.tvx': "},
       {{"bogus\r"}, 2, "unknown command 'bogus\\x0D'"},
   };
   for (const auto& c : cases) {

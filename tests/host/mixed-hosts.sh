@@ -16,7 +16,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tavix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES-mscoree,mshtml=}
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+trap '[ "$BASHPID" = "$$" ] && rm -rf "$dir"' EXIT
 rounds=3
 landed=0
 for r in $(seq $rounds); do
