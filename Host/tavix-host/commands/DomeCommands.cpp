@@ -187,7 +187,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame) {
     MeasuredCutList measured;
-    status = MeasureCutList(made.mesh, SphereRadiusOf(made.mesh), true, &measured);
+    status = MeasureCutList(made.mesh, SphereRadiusOf(made.mesh), true, &measured, false);
     if (status.ok()) status = RenderFrame(shapekit::BuildFrame(made.mesh, measured.list), frameSettings, parsed.output);
   } else {
     PovSceneSettings settings;
@@ -231,10 +231,13 @@ int GalleryCommand(const std::vector<std::string>& args) {
     options.platonic = entries[i].platonic;
     options.division = entries[i].division;
     options.points = entries[i].points;
-    status = MakeAndBuild(*session, options, &made[i]);
+    const std::optional<int32_t> frequency =
+        entries[i].frequency > 0 ? std::optional<int32_t>(entries[i].frequency) : std::nullopt;
+    status = MakeAndBuild(*session, options, &made[i], frequency);
     if (status.ok() && entries[i].cut > 0) {
       shapekit::ShapeOptions shape;
       shape.cut = entries[i].cut;
+      shape.frequency = frequency;
       std::string line;
       status = ShapeMadeDome(shape, &made[i], &line);
     }

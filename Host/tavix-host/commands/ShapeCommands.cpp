@@ -125,7 +125,8 @@ bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCut
   HostStatus status = HostSession::Open(options.modulePath, &session);
   if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
   std::string line;
-  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
+  shapekit::ShapedDome shaped;
+  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line, &shaped);
   if (!status.ok()) {
     *exitStatus = CommandFailed(syntax.name, status.message());
     return false;
@@ -141,6 +142,7 @@ bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCut
     return false;
   }
   out->list = std::move(measured.list);
+  out->list.cut = shaped.kept;
   out->hubs = std::move(measured.hubs);
   return true;
 }

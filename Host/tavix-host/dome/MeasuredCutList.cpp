@@ -25,7 +25,8 @@ double SphereRadiusOf(const CollectedMesh& mesh) {
   return radius;
 }
 
-HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenScale, MeasuredCutList* out) {
+HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenScale, MeasuredCutList* out,
+                          bool areas) {
   if (!(radius > 0) || !std::isfinite(radius))
     return HostStatus::Fail("the dome has no size to measure a cut list at (its radius is " + ShortestDouble(radius) + ")");
   CollectedMesh unit = mesh;
@@ -50,11 +51,31 @@ HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenSca
   grow(&list.totals.totalLength);
   grow(&list.totals.height);
   grow(&list.totals.baseWidth);
+  grow(&list.totals.baseSpan);
+  grow(&list.totals.baseSpread);
+  // Areas grow with the square of the size, the volume with its cube. A frame has no use for them:
+  // without areas they are left at 0, so that a dome too large for its area still gets its frame.
+  const auto area = [&](double* v) {
+    if (!areas) {
+      *v = 0;
+      return;
+    }
+    *v = *v * radius * radius;
+    finite = finite && std::isfinite(*v);
+  };
+  for (shapekit::FaceClass& f : list.faces) {
+    area(&f.area);
+    finite = finite && std::isfinite(f.angles[0]) && std::isfinite(f.angles[1]) && std::isfinite(f.angles[2]);
+  }
+  area(&list.totals.surfaceArea);
+  area(&list.totals.floorArea);
+  list.totals.volume = areas ? list.totals.volume * radius * radius * radius : 0;
+  finite = finite && std::isfinite(list.totals.volume);
   for (const shapekit::HubClass& c : out->hubs.classes)
     for (const shapekit::Socket& s : c.sockets) finite = finite && std::isfinite(s.elevation) && std::isfinite(s.gap);
   if (!finite)
     return HostStatus::Fail("the cut list of a dome of radius " + ShortestDouble(radius) +
-                            " has lengths beyond the largest number a double holds");
+                            " has figures (lengths, areas or its volume) beyond the largest number a double holds");
   out->list = std::move(list);
   return HostStatus::Ok();
 }

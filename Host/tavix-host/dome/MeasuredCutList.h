@@ -20,5 +20,7 @@ struct MeasuredCutList {
 // or angle overflows or vanishes) and the lengths taken back to its size. evenScale says whether the
 // dome was scaled alike on every axis: when it was not, its points lie on no sphere, and
 // list.chordFactors is false. Fails in one line when the dome has no sphere to measure or a figure
-// at its size would not be a finite number.
-HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenScale, MeasuredCutList* out);
+// at its size would not be a finite number. Without areas (for a frame, which shows lengths only) the
+// faces' areas, the surface, the floor and the volume are not measured and stay 0.
+HostStatus MeasureCutList(const CollectedMesh& mesh, double radius, bool evenScale, MeasuredCutList* out,
+                          bool areas = true);
