@@ -20,6 +20,30 @@
 #include "Host/tavix-host/writers/HubScad.h"
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
+#include "Host/tavix-host/commands/ShapedCutList.h"
+
+bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
+  shapekit::ShapeOptions shape;
+  std::string fault;
+  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
+    *exitStatus = UsageFailed(syntax.name, fault);
+    return false;
+  }
+  const DomeOptions options = DomeOptionsFrom(parsed);
+  std::unique_ptr<HostSession> session;
+  HostStatus status = HostSession::Open(options.modulePath, &session);
+  if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
+  std::string line;
+  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
+  if (!status.ok()) {
+    *exitStatus = CommandFailed(syntax.name, status.message());
+    return false;
+  }
+  out->lines = {out->made.line, line};
+  out->list = shapekit::BuildCutList(out->made.mesh, shape.radius);
+  out->hubs = shapekit::ClassifyHubs(out->made.mesh, out->list);
+  return true;
+}
 
 namespace {
 
@@ -69,39 +93,6 @@ const CommandSyntax& HubsSyntax() {
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20.\n"};
   return syntax;
-}
-
-// The shaped dome with its cut list and hub classes.
-struct ShapedCutList {
-  MadeDome made;
-  std::vector<std::string> lines;
-  shapekit::CutList list;
-  shapekit::HubClassification hubs;
-};
-
-// Reads the command line and makes, shapes and lists the dome; false with *exitStatus when the
-// command ends here.
-bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
-    *exitStatus = UsageFailed(syntax.name, fault);
-    return false;
-  }
-  const DomeOptions options = DomeOptionsFrom(parsed);
-  std::unique_ptr<HostSession> session;
-  HostStatus status = HostSession::Open(options.modulePath, &session);
-  if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
-  std::string line;
-  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
-  if (!status.ok()) {
-    *exitStatus = CommandFailed(syntax.name, status.message());
-    return false;
-  }
-  out->lines = {out->made.line, line};
-  out->list = shapekit::BuildCutList(out->made.mesh, shape.radius);
-  out->hubs = shapekit::ClassifyHubs(out->made.mesh, out->list);
-  return true;
 }
 
 // The last line openscad wrote that says something, for a one-line error.

@@ -1,0 +1,21 @@
+#pragma once
+// The dome a shaping command (struts, hubs, view) works on: made through the module, shaped as the
+// command line asks, with its cut list and hub classes.
+#include <string>
+#include <vector>
+
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/HubClasses.h"
+#include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/options/OptionTable.h"
+
+struct ShapedCutList {
+  MadeDome made;
+  std::vector<std::string> lines;  // the module's dome, then the shaped dome
+  shapekit::CutList list;
+  shapekit::HubClassification hubs;
+};
+
+// Reads the dome and shaping options of parsed and makes, shapes and lists the dome; false with
+// *exitStatus (after one line on stderr) when the command ends here.
+bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus);
