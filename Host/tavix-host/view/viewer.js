@@ -32,7 +32,16 @@ const hubCount = data.hubs.length;
 const view = document.getElementById('view');
 const tip = document.getElementById('tip');
 const info = document.getElementById('hub-info');
-const renderer = new WebGLRenderer({antialias: true, preserveDrawingBuffer: true});
+// Smoothed edges cost a software renderer (SwiftShader, llvmpipe) more than it can spare for a
+// big dome; there the page draws without them.
+function softwareRendering() {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  const ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+  const name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '';
+  if (gl) gl.getExtension('WEBGL_lose_context')?.loseContext();
+  return /swiftshader|llvmpipe|software/i.test(name);
+}
+const renderer = new WebGLRenderer({antialias: !softwareRendering(), preserveDrawingBuffer: true});
 renderer.setPixelRatio(window.devicePixelRatio || 1);
 renderer.setClearColor(0xf4f4f2);
 view.appendChild(renderer.domElement);
@@ -115,13 +124,13 @@ function placeHubs() {
 }
 
 if (data.tubes) {
-  const tube = new CylinderGeometry(data.strutRadius, data.strutRadius, 1, 10, 1, true);
+  const tube = new CylinderGeometry(data.strutRadius, data.strutRadius, 1, 8, 1, true);
   strutMesh = new InstancedMesh(tube, new MeshLambertMaterial({color: 0xffffff}), strutCount);
   strutMesh.userData.kind = 'struts';
   for (let i = 0; i < strutCount; ++i) strutMesh.setColorAt(i, classColours[data.struts[3 * i + 2]]);
   placeStruts();
   scene.add(strutMesh);
-  const ball = new IcosahedronGeometry(data.hubRadius, 2);
+  const ball = new IcosahedronGeometry(data.hubRadius, 1);
   hubMesh = new InstancedMesh(ball, new MeshLambertMaterial({color: 0x505050}), hubCount);
   hubMesh.userData.kind = 'hubs';
   placeHubs();
@@ -170,7 +179,8 @@ facesBox.addEventListener('change', () => {
 const target = new Vector3();
 world(middle.x, middle.y, middle.z, target);
 const camera = new PerspectiveCamera(35, 1, sphereRadius / 100, sphereRadius * 100);
-const orbit = {azimuth: 0.6, elevation: 0.35, distance: sphereRadius * 3.4};
+const homeDistance = sphereRadius * 3.4;
+const orbit = {azimuth: 0.6, elevation: 0.35, distance: homeDistance};
 
 function placeCamera() {
   const e = orbit.elevation, az = orbit.azimuth;
@@ -246,11 +256,13 @@ const views = {
     setMap(false);
     orbit.elevation = Math.PI / 2;
     orbit.azimuth = 0;
+    orbit.distance = homeDistance;
   },
   side: () => {
     setMap(false);
     orbit.elevation = 0;
     orbit.azimuth = 0;
+    orbit.distance = homeDistance;
   },
   map: () => {
     setMap(true);
