@@ -4,6 +4,7 @@
 // process, beside the module it loads.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -181,6 +182,57 @@ TEST(ShapeCli, The3V58DomeThroughEveryCommand) {
   EXPECT_NE(picture.out.find(shaped), std::string::npos) << picture.out;
   EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u);
 #endif
+}
+
+// --up-axis y turns the dome to stand on y in every format, exactly: each point (x, y, z) of the
+// z-up file is (x, z, -y) in the y-up one, and the triangles are the same corners in the same order
+// (a turn keeps them facing outward). --up-axis z is the default, to the byte.
+TEST(ShapeCli, UpAxisYTurnsEveryFormatExactly) {
+  ScratchDir dir;
+  const std::vector<std::string> dome = {"--solid", "octahedron", "--frequency", "3", "--cut", "0.7", "--scale", "1,2,1"};
+  for (const char* ext : {".obj", ".ply", ".off", ".stl", ".pov"}) {
+    SCOPED_TRACE(ext);
+    std::map<std::string, std::string> bytes;
+    for (const char* axis : {"", "z", "y"}) {
+      std::vector<std::string> args = {"mesh", "-o", dir.File(std::string("d-") + axis + ext)};
+      args.insert(args.end(), dome.begin(), dome.end());
+      if (*axis) args.insert(args.end(), {"--up-axis", axis});
+      const ChildResult r = Host(args, dir);
+      ASSERT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
+      bytes[axis] = ReadBytes(args[2]);
+    }
+    EXPECT_EQ(bytes[""], bytes["z"]);
+    EXPECT_NE(bytes[""], bytes["y"]);
+    // Binary formats: the same layout, other numbers.
+    if (std::string(ext) == ".stl" || std::string(ext) == ".ply") {
+      EXPECT_EQ(bytes[""].size(), bytes["y"].size());
+    }
+  }
+  const CollectedMesh z = hosttest::ReadObj(dir.File("d-z.obj")), y = hosttest::ReadObj(dir.File("d-y.obj"));
+  ASSERT_EQ(z.points.size(), y.points.size());
+  ASSERT_GT(z.points.size(), 20u);
+  for (size_t i = 0; i < z.points.size(); ++i) {
+    EXPECT_EQ(hosttest::Bits(y.points[i].x), hosttest::Bits(z.points[i].x)) << i;
+    EXPECT_EQ(hosttest::Bits(y.points[i].y), hosttest::Bits(z.points[i].z)) << i;
+    EXPECT_EQ(hosttest::Bits(y.points[i].z), hosttest::Bits(0.0 - z.points[i].y)) << i;
+  }
+  ASSERT_EQ(z.triangles.size(), y.triangles.size());
+  for (size_t t = 0; t < z.triangles.size(); ++t)
+    EXPECT_TRUE(z.triangles[t].first == y.triangles[t].first && z.triangles[t].second == y.triangles[t].second &&
+                z.triangles[t].third == y.triangles[t].third)
+        << t;
+  // The binary PLY's doubles, read where they lie: after the header, three per point.
+  for (const char* axis : {"z", "y"}) {
+    const std::string ply = ReadBytes(dir.File(std::string("d-") + axis + ".ply"));
+    const size_t at = ply.find("end_header\n") + 11;
+    for (size_t i = 0; i < z.points.size(); ++i) {
+      double c[3];
+      std::memcpy(c, ply.data() + at + 24 * i, sizeof c);
+      const MeshPoint& p = z.points[i];
+      const double want[3] = {p.x, *axis == 'y' ? p.z : p.y, *axis == 'y' ? 0.0 - p.y : p.z};
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(hosttest::Bits(c[k]), hosttest::Bits(want[k])) << axis << " point " << i;
+    }
+  }
 }
 
 // A scaled or mirrored dome is broken down unscaled and scaled after, as the module scales its own
@@ -601,6 +653,14 @@ TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
       {{"hubs", "--strut-diameter", "20", "--platonic", "2", "--frequency", "3", "-o", hubs},
        "--frequency needs its base solid named by --solid"},
       {{"scene", "export", dir.File("s.tavixscene"), "--frequency", "-1", "-o", png}, "--frequency: '-1' is out of range"},
+      {{"mesh", "--up-axis", "x", "-o", obj}, "--up-axis: 'x' is not one of z or y"},
+      {{"mesh", "--up-axis", "z", "-o", dir.File("d.glb")}, "--up-axis z cannot be given for a .glb: glTF's up is y"},
+      {{"mesh", "--frame", "-o", obj}, "--frame is for a .glb"},
+      {{"mesh", "--unit", "m", "-o", obj}, "--unit is for a .glb"},
+      {{"view", "-o", dir.File("d.txt")}, "is not a .html or .htm file"},
+      {{"view", "--unit", "yd", "-o", dir.File("d.html")}, "--unit: 'yd' is not one of mm, cm, m, in or ft"},
+      {{"view", "--closed", "-o", dir.File("d.html")}, "--closed needs --cut"},
+      {{"view", "--solid", "cube"}, "missing -o FILE.html"},
   };
   for (const auto& c : cases) {
     const ChildResult r = Host(c.args, dir);

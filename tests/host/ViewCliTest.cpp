@@ -69,4 +69,64 @@ TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
   for (const PageCase& c : cases) EXPECT_NE(browser.out.find(std::string(c.name) + ".html\""), std::string::npos) << c.name;
 }
 
+// What node needs to read a .glb back here, or why the test cannot run.
+std::string MissingForGlb() {
+  if (FindProgram("node").empty()) return "node is missing (install the package nodejs)";
+  if (!std::filesystem::exists(std::string(TAVIX_VIEW_DIR) + "/node_modules/gltf-validator/package.json"))
+    return "gltf-validator is missing (bash scripts/setup.sh runs npm ci in Host/tavix-host/view)";
+  return "";
+}
+
+struct GlbCase {
+  const char* name;
+  std::vector<std::string> dome;
+  const char* factor;  // metres per unit of the dome, as the check computes them
+  bool frame;
+};
+
+TEST(Glb, PassesTheValidatorAndHoldsEveryPointYUpInMetres) {
+  const std::string missing = MissingForGlb();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::vector<GlbCase> cases = {
+      {"icosahedron-3v-5-8-m", {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"}, "1", false},
+      {"random-30-mm", {"--random", "--points", "30", "--radius", "1500"}, "0.001", false},
+      {"octahedron-mirrored-ft", {"--solid", "octahedron", "--division", "2", "--scale", "1,-1,1", "--unit", "ft"}, "0.3048", false},
+      {"icosahedron-4v-half-frame-cm", {"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5", "--radius", "300", "--unit", "cm"}, "0.01", true},
+      {"cube-closed-frame", {"--solid", "cube", "--division", "2", "--cut", "0.6", "--closed"}, "0.001", true},
+  };
+  ScratchDir dir;
+  for (const GlbCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> glb = {"mesh", "-o", dir.File(std::string(c.name) + ".glb")};
+    glb.insert(glb.end(), c.dome.begin(), c.dome.end());
+    if (c.frame) glb.push_back("--frame");
+    // The OBJ and the cut list of the same dome: the unit is only the .glb's.
+    std::vector<std::string> obj = {"mesh", "-o", dir.File(std::string(c.name) + ".obj")};
+    std::vector<std::string> struts = {"struts", "--json"};
+    for (size_t i = 0; i < c.dome.size(); ++i) {
+      if (c.dome[i] == "--unit") {
+        ++i;
+        continue;
+      }
+      obj.push_back(c.dome[i]);
+      struts.push_back(c.dome[i]);
+    }
+    for (const auto& args : {glb, obj}) {
+      const ChildResult r = hosttest::RunHost(args, dir.File(""));
+      ASSERT_EQ(r.status, 0) << hosttest::DescribeHost(args) << "\n" << r.err;
+    }
+    std::vector<std::string> check = {FindProgram("node"), std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-glb.mjs",
+                                      TAVIX_VIEW_DIR, glb[2], obj[2], c.factor};
+    if (c.frame) {
+      const ChildResult list = hosttest::RunHost(struts, dir.File(""));
+      ASSERT_EQ(list.status, 0) << list.err;
+      hosttest::WriteBytes(dir.File(std::string(c.name) + ".json"), list.out);
+      check.push_back(dir.File(std::string(c.name) + ".json"));
+    }
+    const ChildResult read = hosttest::RunChild(check, dir.File(""));
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_NE(read.out.find("\"validator\":{\"errors\":0,\"warnings\":0"), std::string::npos) << read.out;
+  }
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/options/DomeLimits.h"
+#include "Host/tavix-host/writers/GlbWriter.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/ShapeKit/Palette.h"
 
 namespace {
 
@@ -37,6 +39,25 @@ OptionRow FrameOption() {
                     "faceted dome");
 }
 
+const std::vector<std::string>& UpAxisNames() {
+  static const std::vector<std::string> names = {"z", "y"};
+  return names;
+}
+
+OptionGroup MeshOutputGroup() {
+  OptionGroup group =
+      OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, "");
+  group.options.push_back(ChoiceOption("--up-axis", "AXIS", UpAxisNames(),
+                                       "the axis the dome stands on in the file: {range} (default z; y for .glb, "
+                                       "which takes no other)"));
+  group.options.push_back(UnitOption());
+  group.options.back().help += "; for .glb only, whose lengths are metres";
+  group.options.push_back(FlagOption("--frame",
+                                     "for .glb only: the frame's struts as lines, a named material (\"A (blue)\") "
+                                     "per strut class, in place of the triangles"));
+  return group;
+}
+
 const CommandSyntax& MeshSyntax() {
   static const CommandSyntax syntax = {
       "mesh",
@@ -49,9 +70,11 @@ const CommandSyntax& MeshSyntax() {
           "with --closed it is a closed solid.\n",
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
-       OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
+       MeshOutputGroup(),
        ModuleOptionGroup()},
-      ""};
+      "Which axis is up: the module's domes and the host's shaping stand on z, as OpenSCAD, slicers and\n"
+      "CAD programs expect; --up-axis y turns them for programs whose up is y (POV-Ray scenes, most OBJ\n"
+      "and PLY importers). A .glb is y up and in metres, as glTF requires.\n"};
   return syntax;
 }
 
@@ -103,6 +126,10 @@ struct DomeCommandArgs {
   shapekit::ShapeOptions shape;
   bool shaped = false;  // a shaping option was given
   bool frame = false;
+  bool yUp = false;                  // --up-axis y
+  std::optional<bool> upAxisGiven;   // mesh: whether --up-axis was given
+  bool unitGiven = false;
+  shapekit::Unit unit = shapekit::Unit::Millimetre;
   std::string output;
   int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
 };
@@ -121,6 +148,10 @@ bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args,
   }
   parsed->shaped = AnyShapeOption(given);
   parsed->frame = given.Has("--frame");
+  if (const OptionValue* axis = given.Find("--up-axis")) parsed->yUp = axis->choice == 1;
+  parsed->upAxisGiven = given.Has("--up-axis");
+  parsed->unitGiven = given.Has("--unit");
+  parsed->unit = UnitFrom(given);
   parsed->output = *given.Text("--output");
   PictureSizeFrom(given, &parsed->width, &parsed->height);
   return true;
@@ -252,6 +283,12 @@ int MeshCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   int exitStatus = 0;
   if (!ReadArgs(MeshSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  const bool glb = MeshFormatFromPath(parsed.output) == MeshFormat::Glb;
+  if (glb && *parsed.upAxisGiven && !parsed.yUp)
+    return UsageFailed("mesh", "--up-axis z cannot be given for a .glb: glTF's up is y");
+  if (!glb && parsed.frame) return UsageFailed("mesh", "--frame is for a .glb (-o FILE.glb)");
+  if (!glb && parsed.unitGiven)
+    return UsageFailed("mesh", "--unit is for a .glb, whose lengths are metres; the other formats hold no unit");
   HostStatus status = CheckOutputWritable(parsed.output);
   if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("mesh", status.message());
@@ -261,9 +298,32 @@ int MeshCommand(const std::vector<std::string>& args) {
   if (!status.ok()) return CommandFailed("mesh", status.message());
   MadeDome made;
   std::vector<std::string> lines;
-  status = MakeShaped(*session, parsed, false, &made, &lines);
+  status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("mesh", status.message());
-  status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
+  std::vector<GlbStrutClass> struts;
+  if (parsed.frame) {
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
+    for (size_t i = 0; i < list.strutClasses.size(); ++i) {
+      const shapekit::ClassColour colour = shapekit::StrutClassColour(i);
+      struts.push_back({list.strutClasses[i].label + " (" + colour.name + ")", colour.red, colour.green, colour.blue, {}});
+    }
+    for (const shapekit::Strut& strut : list.struts) {
+      struts[size_t(strut.strutClass)].ends.push_back(strut.a);
+      struts[size_t(strut.strutClass)].ends.push_back(strut.b);
+    }
+  }
+  if (glb) TurnToYUp(&made.mesh, shapekit::MillimetresPer(parsed.unit) / 1000);
+  else if (parsed.yUp) TurnToYUp(&made.mesh);
+  if (parsed.frame) {
+    status = CheckMeshWritable(made.mesh, MeshFormat::Glb);
+    if (!status.ok()) return CommandFailed("mesh", "cannot write '" + parsed.output + "': " + status.message());
+    status = WriteFileAtomically(parsed.output, [&](ByteSink& out) {
+      WriteGlb(made.mesh, &struts, out);
+      return HostStatus::Ok();
+    });
+  } else {
+    status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
+  }
   if (!status.ok()) return CommandFailed("mesh", status.message());
   PrintLines(lines);
   return 0;

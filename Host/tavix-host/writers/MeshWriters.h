@@ -12,7 +12,7 @@
 #include "Host/tavix-host/system/HostStatus.h"
 #include "Host/HostKit/MeshCollector.h"
 
-enum class MeshFormat { Obj, Ply, Off, Stl, Pov };
+enum class MeshFormat { Obj, Ply, Off, Stl, Pov, Glb };
 
 // One row per format the host writes: it serves the commands' parsing of -o, their help and
 // WriteMeshFile. A new format is one more row (and its writer).
@@ -40,6 +40,10 @@ bool ScalesMirror(double scaleX, double scaleY, double scaleZ);
 // Reverses the corner order of every triangle (first, third, second), so that a mirrored mesh faces
 // outward again.
 void ReverseCorners(CollectedMesh* mesh);
+// Turns a dome standing on z up to stand on y up, for programs whose up is y: (x, y, z) becomes
+// (x, z, -y), a turn (the corners keep facing outward), exact to the bit (-0 made 0). factor scales
+// every coordinate after the turn (a .glb's metres).
+void TurnToYUp(CollectedMesh* mesh, double factor = 1);
 
 // Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
 // printOutput is used by .pov only.
