@@ -179,7 +179,7 @@ facesBox.addEventListener('change', () => {
 const target = new Vector3();
 world(middle.x, middle.y, middle.z, target);
 const camera = new PerspectiveCamera(35, 1, sphereRadius / 100, sphereRadius * 100);
-const homeDistance = sphereRadius * 3.4;
+const homeDistance = sphereRadius * 4.6;
 const orbit = {azimuth: 0.6, elevation: 0.35, distance: homeDistance};
 
 function placeCamera() {
