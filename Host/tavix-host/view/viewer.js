@@ -10,7 +10,7 @@ import {
   CylinderGeometry,
   DirectionalLight,
   DoubleSide,
-  IcosahedronGeometry,
+  SphereGeometry,
   InstancedMesh,
   Matrix4,
   Mesh,
@@ -89,7 +89,8 @@ function position(i, out) {
   return world(points[3 * i], points[3 * i + 1], points[3 * i + 2], out);
 }
 
-// Struts: one instanced tube, each instance its strut's colour.
+// Struts: every tube in one mesh, each tube's vertices its strut's colour. (Instanced tubes cost a
+// software renderer far more per tube than one mesh of them all.)
 const classColours = data.classes.map((c) => new Color(c.colour));
 const dimColour = new Color(0xc8c8c8);
 const litColour = new Color(0xffd400);
@@ -98,7 +99,11 @@ const unit = new Vector3(0, 1, 0);
 const m = new Matrix4(), q = new Quaternion(), s = new Vector3(), a = new Vector3(), b = new Vector3();
 const dir = new Vector3();
 
+let tube = null;
+const v = new Vector3();
 function placeStruts() {
+  const template = tube.attributes.position, normals = tube.attributes.normal, n = template.count;
+  const positions = strutMesh.geometry.attributes.position, strutNormals = strutMesh.geometry.attributes.normal;
   for (let i = 0; i < strutCount; ++i) {
     position(data.struts[3 * i], a);
     position(data.struts[3 * i + 1], b);
@@ -107,10 +112,23 @@ function placeStruts() {
     q.setFromUnitVectors(unit, dir.normalize());
     s.set(1, length, 1);
     m.compose(a.add(b).multiplyScalar(0.5), q, s);
-    strutMesh.setMatrixAt(i, m);
+    for (let k = 0; k < n; ++k) {
+      v.fromBufferAttribute(template, k).applyMatrix4(m);
+      positions.setXYZ(i * n + k, v.x, v.y, v.z);
+      v.fromBufferAttribute(normals, k).applyQuaternion(q);
+      strutNormals.setXYZ(i * n + k, v.x, v.y, v.z);
+    }
   }
-  strutMesh.instanceMatrix.needsUpdate = true;
-  strutMesh.computeBoundingSphere();
+  positions.needsUpdate = true;
+  strutNormals.needsUpdate = true;
+  strutMesh.geometry.computeBoundingSphere();
+  strutMesh.geometry.computeBoundingBox();
+}
+
+function colourStrut(i, colour) {
+  const n = strutMesh.userData.verticesPerStrut, colours = strutMesh.geometry.attributes.color;
+  for (let k = 0; k < n; ++k) colours.setXYZ(i * n + k, colour.r, colour.g, colour.b);
+  colours.needsUpdate = true;
 }
 
 function placeHubs() {
@@ -124,13 +142,25 @@ function placeHubs() {
 }
 
 if (data.tubes) {
-  const tube = new CylinderGeometry(data.strutRadius, data.strutRadius, 1, 8, 1, true);
-  strutMesh = new InstancedMesh(tube, new MeshLambertMaterial({color: 0xffffff}), strutCount);
-  strutMesh.userData.kind = 'struts';
-  for (let i = 0; i < strutCount; ++i) strutMesh.setColorAt(i, classColours[data.struts[3 * i + 2]]);
+  tube = new CylinderGeometry(data.strutRadius, data.strutRadius, 1, 8, 1, true);
+  const n = tube.attributes.position.count, corners = tube.index.array;
+  const geometry = new BufferGeometry();
+  geometry.setAttribute('position', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  geometry.setAttribute('normal', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  geometry.setAttribute('color', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  const index = new Uint32Array(corners.length * strutCount);
+  for (let i = 0; i < strutCount; ++i)
+    for (let k = 0; k < corners.length; ++k) index[i * corners.length + k] = i * n + corners[k];
+  geometry.setIndex(new BufferAttribute(index, 1));
+  strutMesh = new Mesh(geometry, new MeshLambertMaterial({vertexColors: true}));
+  // What a reader of the scene needs to tell the tubes apart: each is this many vertices and
+  // triangles, in strut order.
+  strutMesh.userData = {kind: 'struts', count: strutCount, verticesPerStrut: n, trianglesPerStrut: corners.length / 3};
+  for (let i = 0; i < strutCount; ++i) colourStrut(i, classColours[data.struts[3 * i + 2]]);
   placeStruts();
   scene.add(strutMesh);
-  const ball = new IcosahedronGeometry(data.hubRadius, 1);
+  // Indexed, so each ball is few vertices for a software renderer to shade.
+  const ball = new SphereGeometry(data.hubRadius, 10, 6);
   hubMesh = new InstancedMesh(ball, new MeshLambertMaterial({color: 0x505050}), hubCount);
   hubMesh.userData.kind = 'hubs';
   placeHubs();
@@ -282,9 +312,8 @@ function light(cls) {
   if (strutMesh) {
     for (let i = 0; i < strutCount; ++i) {
       const c = data.struts[3 * i + 2];
-      strutMesh.setColorAt(i, cls < 0 ? classColours[c] : c === cls ? litColour : dimColour);
+      colourStrut(i, cls < 0 ? classColours[c] : c === cls ? litColour : dimColour);
     }
-    strutMesh.instanceColor.needsUpdate = true;
   }
   rows.forEach((row, i) => row.classList.toggle('lit', i === cls));
 }
@@ -329,7 +358,7 @@ function strutText(cls) {
 function hover(event) {
   const hit = pick(event);
   if (hit && hit.object === strutMesh) {
-    const cls = data.struts[3 * hit.instanceId + 2];
+    const cls = data.struts[3 * Math.floor(hit.faceIndex / strutMesh.userData.trianglesPerStrut) + 2];
     showTip(event, strutText(cls));
     light(cls);
     return;

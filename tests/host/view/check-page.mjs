@@ -77,7 +77,10 @@ async function checkPage(pagePath, cutListPath, screenshotPath) {
     const counts = await page.evaluate(() => {
       const count = {struts: 0, hubs: 0, faces: 0};
       window.tavixView.scene.traverse((o) => {
-        if (o.userData.kind === 'struts' || o.userData.kind === 'hubs') count[o.userData.kind] += o.count;
+        // The hubs are instances of one ball; the struts' tubes are runs of one mesh, told apart by
+      // their size (each a run of the same number of triangles).
+      if (o.userData.kind === 'hubs') count.hubs += o.count;
+      if (o.userData.kind === 'struts') count.struts += o.geometry.index.count / 3 / o.userData.trianglesPerStrut;
         if (o.userData.kind === 'faces' && o.visible) count.faces += o.geometry.attributes.position.count / 3;
       });
       count.note = document.getElementById('note') ? document.getElementById('note').textContent : '';
@@ -110,8 +113,9 @@ async function checkPage(pagePath, cutListPath, screenshotPath) {
     };
     const litStruts = () => page.evaluate(() => {
       const m = window.tavixView.strutMesh, lit = [];
-      for (let i = 0; i < m.count; ++i) {
-        const c = [0, 1, 2].map((k) => m.instanceColor.array[3 * i + k]);
+      const colours = m.geometry.attributes.color.array, n = m.userData.verticesPerStrut;
+      for (let i = 0; i < m.userData.count; ++i) {
+        const c = [0, 1, 2].map((k) => colours[3 * n * i + k]);
         // The highlight: full red, no blue, green between the palette's orange and white (in linear light).
         if (c[0] === 1 && c[1] > 0.5 && c[1] < 0.9 && c[2] === 0) lit.push(i);
       }
