@@ -42,8 +42,8 @@ TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
       {"cube-division-2-closed", {"--solid", "cube", "--division", "2", "--cut", "0.6", "--closed"}},
       {"octahexacube-division-1", {"--solid", "octahexacube", "--division", "1", "--scale", "1,1,-1"}},
       {"random-40", {"--random", "--points", "40", "--radius", "3", "--unit", "in"}},
-      // 30720 struts: the faces alone, with the note.
-      {"icosahedron-division-5", {"--solid", "icosahedron", "--division", "5"}},
+      // 7680 struts: the faces alone, with the note.
+      {"icosahedron-division-4", {"--solid", "icosahedron", "--division", "4"}},
   };
   ScratchDir dir;
   std::vector<std::string> check = {FindProgram("node"), std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-page.mjs",

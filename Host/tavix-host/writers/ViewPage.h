@@ -13,8 +13,10 @@
 #include "Host/tavix-host/system/ByteSink.h"
 
 // A dome with more struts than this is drawn as its faces alone, with a note that says so: tubes and
-// balls for every strut and hub of it would no longer turn smoothly on software rendering.
-inline constexpr int32_t kViewMaxTubeStruts = 12000;
+// balls for every strut and hub of it would no longer turn smoothly on software rendering. Headless
+// chromium on SwiftShader here drew a 6V sphere (1080 struts) at 50 frames a second, a 12V sphere
+// (4320) at 19 and division 4 (7680) at 10; 2500 keeps to about 30 and takes a 9V sphere whole.
+inline constexpr int32_t kViewMaxTubeStruts = 2500;
 
 struct ViewPage {
   const CollectedMesh* mesh;  // shaped, facing outward; lengths in unit
