@@ -1,12 +1,12 @@
 // tavix-host view end to end, in a real browser: pages of every base solid, a frequency dome, a
 // random dome and one too big for tubes, opened from disk in headless chromium by playwright-core
 // (view/check-page.mjs), against the cut list that struts --json prints for the same dome.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Host/tavix-host/system/ExternalProgram.h"
 #include "tests/host/ChildProcess.h"
@@ -35,7 +35,8 @@ TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
   const std::string missing = MissingForBrowser();
   if (!missing.empty()) GTEST_SKIP() << missing;
   const std::vector<PageCase> cases = {
-      {"icosahedron-3v-5-8", {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"}},
+      {"icosahedron-3v-5-8",
+       {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"}},
       {"tetrahedron-division-2", {"--solid", "tetrahedron", "--division", "2"}},
       {"octahedron-4v-half", {"--solid", "octahedron", "--frequency", "4", "--cut", "0.5", "--radius", "2000"}},
       {"dodecahedron-division-1", {"--solid", "dodecahedron", "--division", "1", "--radius", "10", "--unit", "ft"}},
@@ -46,8 +47,8 @@ TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
       {"icosahedron-division-4", {"--solid", "icosahedron", "--division", "4"}},
   };
   ScratchDir dir;
-  std::vector<std::string> check = {FindProgram("node"), std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-page.mjs",
-                                    TAVIX_VIEW_DIR};
+  std::vector<std::string> check = {FindProgram("node"),
+                                    std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-page.mjs", TAVIX_VIEW_DIR};
   for (const PageCase& c : cases) {
     const std::string page = dir.File(std::string(c.name) + ".html");
     std::vector<std::string> view = {"view", "-o", page};
@@ -66,7 +67,8 @@ TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
   std::printf("%s", browser.out.c_str());
   EXPECT_EQ(browser.status, 0) << browser.err;
   // A page for each case was seen through: the script's line for it names it.
-  for (const PageCase& c : cases) EXPECT_NE(browser.out.find(std::string(c.name) + ".html\""), std::string::npos) << c.name;
+  for (const PageCase& c : cases)
+    EXPECT_NE(browser.out.find(std::string(c.name) + ".html\""), std::string::npos) << c.name;
 }
 
 // What node needs to read a .glb back here, or why the test cannot run.
@@ -88,10 +90,19 @@ TEST(Glb, PassesTheValidatorAndHoldsEveryPointYUpInMetres) {
   const std::string missing = MissingForGlb();
   if (!missing.empty()) GTEST_SKIP() << missing;
   const std::vector<GlbCase> cases = {
-      {"icosahedron-3v-5-8-m", {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"}, "1", false},
+      {"icosahedron-3v-5-8-m",
+       {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"},
+       "1",
+       false},
       {"random-30-mm", {"--random", "--points", "30", "--radius", "1500"}, "0.001", false},
-      {"octahedron-mirrored-ft", {"--solid", "octahedron", "--division", "2", "--scale", "1,-1,1", "--unit", "ft"}, "0.3048", false},
-      {"icosahedron-4v-half-frame-cm", {"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5", "--radius", "300", "--unit", "cm"}, "0.01", true},
+      {"octahedron-mirrored-ft",
+       {"--solid", "octahedron", "--division", "2", "--scale", "1,-1,1", "--unit", "ft"},
+       "0.3048",
+       false},
+      {"icosahedron-4v-half-frame-cm",
+       {"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5", "--radius", "300", "--unit", "cm"},
+       "0.01",
+       true},
       {"cube-closed-frame", {"--solid", "cube", "--division", "2", "--cut", "0.6", "--closed"}, "0.001", true},
   };
   ScratchDir dir;
@@ -115,8 +126,12 @@ TEST(Glb, PassesTheValidatorAndHoldsEveryPointYUpInMetres) {
       const ChildResult r = hosttest::RunHost(args, dir.File(""));
       ASSERT_EQ(r.status, 0) << hosttest::DescribeHost(args) << "\n" << r.err;
     }
-    std::vector<std::string> check = {FindProgram("node"), std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-glb.mjs",
-                                      TAVIX_VIEW_DIR, glb[2], obj[2], c.factor};
+    std::vector<std::string> check = {FindProgram("node"),
+                                      std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-glb.mjs",
+                                      TAVIX_VIEW_DIR,
+                                      glb[2],
+                                      obj[2],
+                                      c.factor};
     if (c.frame) {
       const ChildResult list = hosttest::RunHost(struts, dir.File(""));
       ASSERT_EQ(list.status, 0) << list.err;

@@ -1,8 +1,8 @@
 // The page's text: everything the host writes into it is escaped, so no name or title can end an
 // element or the data's <script> early, and the data reads back as JSON (the browser test parses it).
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Host/ShapeKit/CutList.h"
 #include "Host/ShapeKit/HubClasses.h"

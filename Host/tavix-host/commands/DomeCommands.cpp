@@ -305,15 +305,20 @@ int MeshCommand(const std::vector<std::string>& args) {
     const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
     for (size_t i = 0; i < list.strutClasses.size(); ++i) {
       const shapekit::ClassColour colour = shapekit::StrutClassColour(i);
-      struts.push_back({list.strutClasses[i].label + " (" + colour.name + ")", colour.red, colour.green, colour.blue, {}});
+      const std::string name = list.strutClasses[i].label + " (" + colour.name + ")";
+      struts.push_back({name, colour.red, colour.green, colour.blue, {}});
     }
     for (const shapekit::Strut& strut : list.struts) {
       struts[size_t(strut.strutClass)].ends.push_back(strut.a);
       struts[size_t(strut.strutClass)].ends.push_back(strut.b);
     }
   }
-  if (glb) TurnToYUp(&made.mesh, shapekit::MillimetresPer(parsed.unit) / 1000);
-  else if (parsed.yUp) TurnToYUp(&made.mesh);
+  // glTF's lengths are metres and its up is y; the other formats take the numbers as they are.
+  if (glb) {
+    TurnToYUp(&made.mesh, shapekit::MillimetresPer(parsed.unit) / 1000);
+  } else if (parsed.yUp) {
+    TurnToYUp(&made.mesh);
+  }
   if (parsed.frame) {
     status = CheckMeshWritable(made.mesh, MeshFormat::Glb);
     if (!status.ok()) return CommandFailed("mesh", "cannot write '" + parsed.output + "': " + status.message());

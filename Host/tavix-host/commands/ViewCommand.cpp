@@ -28,7 +28,8 @@ const CommandSyntax& ViewSyntax() {
           " struts is drawn as its faces alone. The dome's data is\n"
           "JSON inside the page (<script id=\"dome-data\">).\n",
       {},
-      {DomeOptionGroup(), ShapeOptionGroup(),
+      {DomeOptionGroup(),
+       ShapeOptionGroup(),
        {"output",
         {PathOption("--output", "FILE.html", "the page: {range}").Extensions({".html", ".htm"}).Alias("-o").Required(),
          UnitOption()}},
@@ -64,7 +65,8 @@ int ViewCommand(const std::vector<std::string>& args) {
   std::string fault;
   (void)ShapeOptionsFrom(parsed, &shape, &fault);
   page.title = shaped.lines[0].substr(0, shaped.lines[0].find(':'));
-  if (shape.frequency) page.title = page.title.substr(0, page.title.find(',')) + ", frequency " + std::to_string(*shape.frequency);
+  if (shape.frequency)
+    page.title = page.title.substr(0, page.title.find(',')) + ", frequency " + std::to_string(*shape.frequency);
   if (shape.cut) page.title += ", cut " + ShortestDouble(*shape.cut);
   page.summary = shaped.lines[1];
   status = WriteFileAtomically(output, [&](ByteSink& out) {
@@ -75,8 +77,9 @@ int ViewCommand(const std::vector<std::string>& args) {
   int hubs = 0;
   for (const shapekit::HubClass& c : shaped.hubs.classes) hubs += c.count;
   for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
-  std::printf("wrote %s: %d struts in %d classes, %d hubs, %d faces%s\n", output.c_str(), shaped.list.totals.struts,
-              int(shaped.list.strutClasses.size()), hubs, shaped.list.totals.faces,
-              shaped.list.totals.struts > kViewMaxTubeStruts ? " (drawn as faces alone: too many struts for tubes)" : "");
+  std::printf(
+      "wrote %s: %d struts in %d classes, %d hubs, %d faces%s\n", output.c_str(), shaped.list.totals.struts,
+      int(shaped.list.strutClasses.size()), hubs, shaped.list.totals.faces,
+      shaped.list.totals.struts > kViewMaxTubeStruts ? " (drawn as faces alone: too many struts for tubes)" : "");
   return 0;
 }

@@ -51,8 +51,9 @@ void WriteGlb(const CollectedMesh& mesh, const std::vector<GlbStrutClass>* strut
   for (const uint64_t r : runs) indexCount += r;
   const uint64_t binBytes = positionBytes + 4 * indexCount;  // a multiple of 4 already
 
-  std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"tavix-host\"},\"scene\":0,"
-                     "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0,\"name\":\"dome\"}],";
+  std::string json =
+      "{\"asset\":{\"version\":\"2.0\",\"generator\":\"tavix-host\"},\"scene\":0,"
+      "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0,\"name\":\"dome\"}],";
   json += "\"meshes\":[{\"name\":\"";
   json += struts ? "frame" : "dome";
   json += "\",\"primitives\":[";
@@ -69,9 +70,10 @@ void WriteGlb(const CollectedMesh& mesh, const std::vector<GlbStrutClass>* strut
   }
   json += "],\"buffers\":[{\"byteLength\":" + std::to_string(binBytes) + "}],";
   json += "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(positionBytes) +
-          ",\"target\":" + std::to_string(kArrayBuffer) + "},{\"buffer\":0,\"byteOffset\":" +
-          std::to_string(positionBytes) + ",\"byteLength\":" + std::to_string(4 * indexCount) +
-          ",\"target\":" + std::to_string(kElementArrayBuffer) + "}],";
+          ",\"target\":" + std::to_string(kArrayBuffer) +
+          "},{\"buffer\":0,\"byteOffset\":" + std::to_string(positionBytes) +
+          ",\"byteLength\":" + std::to_string(4 * indexCount) + ",\"target\":" + std::to_string(kElementArrayBuffer) +
+          "}],";
   json += "\"accessors\":[{\"bufferView\":0,\"componentType\":" + std::to_string(kFloat) +
           ",\"count\":" + std::to_string(n) + ",\"type\":\"VEC3\",\"min\":[" + Float(low[0]) + "," + Float(low[1]) +
           "," + Float(low[2]) + "],\"max\":[" + Float(high[0]) + "," + Float(high[1]) + "," + Float(high[2]) + "]}";

@@ -135,12 +135,23 @@ std::string HtmlEscaped(const std::string& text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -190,12 +201,13 @@ void WriteViewPage(const ViewPage& page, ByteSink& out) {
   Text(out, page.title);
   out.Append("</h1><p>");
   Text(out, page.summary);
-  out.Append("</p></header>\n<main>\n<div id=\"view\"><div id=\"controls\">"
-             "<button id=\"view-top\" title=\"seen from above\">Top</button>"
-             "<button id=\"view-side\" title=\"seen from the side\">Side</button>"
-             "<button id=\"view-map\" title=\"the assembly map: seen from above, spread out\">Map</button>"
-             "<label><input type=\"checkbox\" id=\"faces\"> faces</label></div>"
-             "<div id=\"tip\"></div>");
+  out.Append(
+      "</p></header>\n<main>\n<div id=\"view\"><div id=\"controls\">"
+      "<button id=\"view-top\" title=\"seen from above\">Top</button>"
+      "<button id=\"view-side\" title=\"seen from the side\">Side</button>"
+      "<button id=\"view-map\" title=\"the assembly map: seen from above, spread out\">Map</button>"
+      "<label><input type=\"checkbox\" id=\"faces\"> faces</label></div>"
+      "<div id=\"tip\"></div>");
   if (!tubes) {
     out.Append("<p id=\"note\">");
     Text(out, "This dome has " + std::to_string(frame.struts.size()) + " struts, more than the " +
@@ -203,8 +215,9 @@ void WriteViewPage(const ViewPage& page, ByteSink& out) {
                   " the page draws as tubes and still turns smoothly: it shows the faces alone.");
     out.Append("</p>");
   }
-  out.Append("</div>\n<aside>\n<table id=\"cut-list\">\n<thead><tr><th>strut</th><th>colour</th>"
-             "<th class=\"n\">count</th><th class=\"n\">length</th></tr></thead>\n<tbody>\n");
+  out.Append(
+      "</div>\n<aside>\n<table id=\"cut-list\">\n<thead><tr><th>strut</th><th>colour</th>"
+      "<th class=\"n\">count</th><th class=\"n\">length</th></tr></thead>\n<tbody>\n");
   for (size_t i = 0; i < list.strutClasses.size(); ++i) {
     const shapekit::StrutClass& c = list.strutClasses[i];
     const shapekit::ClassColour colour = shapekit::StrutClassColour(i);
