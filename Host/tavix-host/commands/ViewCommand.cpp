@@ -67,7 +67,11 @@ int ViewCommand(const std::vector<std::string>& args) {
   page.title = shaped.lines[0].substr(0, shaped.lines[0].find(':'));
   if (shape.frequency)
     page.title = page.title.substr(0, page.title.find(',')) + ", frequency " + std::to_string(*shape.frequency);
-  if (shape.cut) page.title += ", cut " + ShortestDouble(*shape.cut);
+  // A random dome by its points as the module made them: "random dome, 40 points".
+  const size_t points = shaped.lines[0].find(" points");
+  if (page.title.rfind("random", 0) == 0 && points != std::string::npos)
+    page.title += "," + shaped.lines[0].substr(page.title.size() + 1, points + 7 - page.title.size() - 1);
+  if (shape.cut) page.title += ", cut " + ShortestDouble(*shape.cut) + (shape.closed ? ", closed" : "");
   page.summary = shaped.lines[1];
   status = WriteFileAtomically(output, [&](ByteSink& out) {
     WriteViewPage(page, out);
