@@ -63,8 +63,11 @@ fi
 # for every build; with the tests, playwright-core (drives the system's chromium) and the glTF
 # validator. No package's install script runs. Done again only when the lock file or the set changes.
 view="$(dirname "$0")/../Host/tavix-host/view"
-want="$(sha256sum "$view/package-lock.json" | cut -d' ' -f1) ${1:-all}"
-if [ "$(cat "$view/node_modules/.tavix-installed" 2>/dev/null)" != "$want" ]; then
+lock="$(sha256sum "$view/package-lock.json" | cut -d' ' -f1)"
+want="$lock ${1:-all}"
+have="$(cat "$view/node_modules/.tavix-installed" 2>/dev/null || true)"
+# Everything installed serves the main job as well.
+if [ "$have" != "$want" ] && [ "$have" != "$lock all" ]; then
   echo "setup: npm ci in Host/tavix-host/view" >&2
   omit=()
   if [ "${1:-}" = main ]; then omit=(--omit=dev); fi
