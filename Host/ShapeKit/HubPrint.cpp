@@ -3,16 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/Vec.h"
 
 namespace shapekit {
 namespace {
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
 
 bool Positive(double v) { return v > 0 && std::isfinite(v); }
 
@@ -33,12 +28,16 @@ void CompleteFrame(const std::vector<PrintSocket>& sockets, PrintHub* hub) {
 }  // namespace
 
 std::string CheckHubPrintOptions(const HubPrintOptions& o) {
-  if (!Positive(o.strutDiameter)) return "--strut-diameter must be a finite number more than 0, not " + Number(o.strutDiameter);
+  if (!Positive(o.strutDiameter))
+    return "--strut-diameter must be a finite number more than 0, not " +
+           FormatNumber(o.strutDiameter, NumberText::Digits9);
   if (!(o.clearance >= 0) || !std::isfinite(o.clearance))
-    return "--clearance must be a finite number of at least 0, not " + Number(o.clearance);
+    return "--clearance must be a finite number of at least 0, not " + FormatNumber(o.clearance, NumberText::Digits9);
   if (o.socketDepth && !Positive(*o.socketDepth))
-    return "--socket-depth must be a finite number more than 0, not " + Number(*o.socketDepth);
-  if (!Positive(o.wall)) return "--wall must be a finite number more than 0, not " + Number(o.wall);
+    return "--socket-depth must be a finite number more than 0, not " +
+           FormatNumber(*o.socketDepth, NumberText::Digits9);
+  if (!Positive(o.wall))
+    return "--wall must be a finite number more than 0, not " + FormatNumber(o.wall, NumberText::Digits9);
   return std::string();
 }
 
@@ -82,8 +81,9 @@ std::string PlanPrintableHubs(const CollectedMesh& mesh, const CutList& list, co
   for (const StrutClass& c : list.strutClasses) {
     const double cut = c.length - 2 * p.socketStart;
     if (!(cut > 0))
-      return "struts of class " + c.label + " (" + Number(c.length) + " long) are shorter than their two hubs take (" +
-             Number(2 * p.socketStart) + "): use thinner struts or a larger --radius";
+      return "struts of class " + c.label + " (" + FormatNumber(c.length, NumberText::Digits9) +
+             " long) are shorter than their two hubs take (" + FormatNumber(2 * p.socketStart, NumberText::Digits9) +
+             "): use thinner struts or a larger --radius";
     p.cutLengths.push_back(cut);
   }
   *plan = std::move(p);

@@ -22,14 +22,16 @@
 #include "Host/tavix-host/dome/ObjectNames.h"
 #include "Host/tavix-host/commands/ShapedCutList.h"
 
-bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
-    *exitStatus = UsageFailed(syntax.name, fault);
-    return false;
-  }
-  const DomeOptions options = DomeOptionsFrom(parsed);
+bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus) {
+  const std::string fault = ShapeOptionsFault(args.shape, args.options);
+  if (fault.empty()) return true;
+  *exitStatus = UsageFailed(syntax.name, fault);
+  return false;
+}
+
+bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCutList* out, int* exitStatus) {
+  const DomeOptions& options = args.options;
+  const shapekit::ShapeOptions& shape = args.shape.options;
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(options.modulePath, &session);
   if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
@@ -47,6 +49,13 @@ bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCu
 
 namespace {
 
+struct HubsArgs {
+  shapekit::HubPrintOptions sizes;
+  int facets = kHubScadFacets;
+  std::optional<int> jobs;  // default: DefaultJobs()
+  std::string output;
+};
+
 const CommandSyntax& StrutsSyntax() {
   static const CommandSyntax syntax = {
       "struts",
@@ -57,7 +66,8 @@ const CommandSyntax& StrutsSyntax() {
       "totals. Lengths are in the unit of --radius.\n",
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
-       {"output", {FlagOption("--json", "print the cut list as one JSON object instead of tables")}},
+       {"output",
+        {FlagOption("--json", "print the cut list as one JSON object instead of tables").Into(&CutListArgs::json)}},
        ModuleOptionGroup()},
       "Struts are one class when their lengths differ by at most 1e-9 of the radius; hubs are one class\n"
       "when their sockets agree within 1e-4 degrees.\n"};
@@ -76,19 +86,28 @@ const CommandSyntax& HubsSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        {"hub sizes",
-        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}").NonZero().Required(),
-         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)"),
+        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}")
+             .NonZero()
+             .Required()
+             .Into(&shapekit::HubPrintOptions::strutDiameter),
+         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)")
+             .Into(&shapekit::HubPrintOptions::clearance),
          DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
-             .NonZero(),
-         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)").NonZero(),
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::socketDepth),
+         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)")
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::wall),
          IntOption("--facets", "N", 8, 360,
                    "sides of a round bore in the models, a whole number from {range} (default " +
-                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")}},
+                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")
+             .Into(&HubsArgs::facets)}},
        {"output",
-        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required().Into(&HubsArgs::output),
          IntOption("--jobs", "N", 1, kMaxChildJobs,
                    "openscad runs at most N at once: {range} (default: as many as the machine has "
-                   "processors; 1 on Windows)")}},
+                   "processors; 1 on Windows)")
+             .Into(&HubsArgs::jobs)}},
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20.\n"};
@@ -164,12 +183,15 @@ HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std
 }  // namespace
 
 int StrutsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(StrutsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(StrutsSyntax(), args, OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape),
+                        &exitStatus) ||
+      !ShapingFits(StrutsSyntax(), parsed, &exitStatus))
+    return exitStatus;
   ShapedCutList shaped;
   if (!MakeCutList(StrutsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
-  if (parsed.Has("--json")) {
+  if (parsed.json) {
     std::printf("%s\n", shapekit::CutListJson(shaped.list, shaped.hubs).c_str());
   } else {
     for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
@@ -179,25 +201,24 @@ int StrutsCommand(const std::vector<std::string>& args) {
 }
 
 int HubsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
+  HubsArgs hubs;
   int exitStatus = 0;
-  if (!ParseCommandLine(HubsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  shapekit::HubPrintOptions sizes;
-  sizes.strutDiameter = *parsed.Number("--strut-diameter");
-  if (const auto c = parsed.Number("--clearance")) sizes.clearance = *c;
-  sizes.socketDepth = parsed.Number("--socket-depth");
-  if (const auto w = parsed.Number("--wall")) sizes.wall = *w;
-  const std::string sizeFault = shapekit::CheckHubPrintOptions(sizes);
-  if (!sizeFault.empty()) return UsageFailed("hubs", sizeFault);
-  const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
-  const std::filesystem::path dir = *parsed.Text("--output");
+  const OptionTargets targets =
+      OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape).Add(&hubs).Add(&hubs.sizes);
+  if (!ParseCommandLine(HubsSyntax(), args, targets, &exitStatus)) return exitStatus;
+  // The table has checked every size's range; PlanPrintableHubs checks them again for its other callers.
+  const shapekit::HubPrintOptions& sizes = hubs.sizes;
+  const int facets = hubs.facets;
+  const std::filesystem::path dir = hubs.output;
   std::error_code error;
   const bool exists = std::filesystem::exists(dir, error);
   if (exists && !std::filesystem::is_directory(dir, error))
     return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");
 
   ShapedCutList shaped;
-  if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!ShapingFits(HubsSyntax(), parsed, &exitStatus) || !MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus))
+    return exitStatus;
   shapekit::HubPrintPlan plan;
   const std::string planFault =
       shapekit::PlanPrintableHubs(shaped.made.mesh, shaped.list, shaped.hubs, sizes, &plan);
@@ -225,7 +246,7 @@ int HubsCommand(const std::vector<std::string>& args) {
   if (openscad) {
     std::vector<std::string> stls;
     for (const shapekit::PrintHub& hub : plan.hubs) stls.push_back((dir / ("hub-" + hub.name + ".stl")).string());
-    status = MakeStls(scads, stls, int(parsed.Number("--jobs").value_or(DefaultJobs())));
+    status = MakeStls(scads, stls, hubs.jobs.value_or(DefaultJobs()));
     if (!status.ok()) return CommandFailed("hubs", status.message());
   }
 

@@ -9,6 +9,13 @@
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/options/OptionTable.h"
 
+// What struts, hubs and view read from the command line, each option into its field.
+struct CutListArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool json = false;  // struts
+};
+
 struct ShapedCutList {
   MadeDome made;
   std::vector<std::string> lines;  // the module's dome, then the shaped dome
@@ -16,6 +23,9 @@ struct ShapedCutList {
   shapekit::HubClassification hubs;
 };
 
-// Reads the dome and shaping options of parsed and makes, shapes and lists the dome; false with
+// Whether the shaping options go together: the table has checked each value's range. False with
 // *exitStatus (after one line on stderr) when the command ends here.
-bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus);
+bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus);
+// Makes, shapes and lists the dome; false with *exitStatus (after one line on stderr) when the
+// command ends here.
+bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCutList* out, int* exitStatus);

@@ -13,6 +13,12 @@
 
 namespace {
 
+// What view reads besides the dome and its shaping, each option into its field.
+struct ViewArgs {
+  std::string output;
+  shapekit::Unit unit = shapekit::Unit::Millimetre;
+};
+
 const CommandSyntax& ViewSyntax() {
   static const CommandSyntax syntax = {
       "view",
@@ -31,8 +37,13 @@ const CommandSyntax& ViewSyntax() {
       {DomeOptionGroup(),
        ShapeOptionGroup(),
        {"output",
-        {PathOption("--output", "FILE.html", "the page: {range}").Extensions({".html", ".htm"}).Alias("-o").Required(),
-         UnitOption()}},
+        {PathOption("--output", "FILE.html", "the page: {range}")
+             .Extensions({".html", ".htm"})
+             .Alias("-o")
+             .Required()
+             .Into(&ViewArgs::output),
+         UnitOption().Into(&ViewArgs::unit,
+                           [](const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); })}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -41,17 +52,20 @@ const CommandSyntax& ViewSyntax() {
 }  // namespace
 
 int ViewCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs dome;
+  ViewArgs view;
   int exitStatus = 0;
-  if (!ParseCommandLine(ViewSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  const std::string output = *parsed.Text("--output");
-  const DomeOptions options = DomeOptionsFrom(parsed);
+  const OptionTargets targets = OptionTargets().Add(&dome).Add(&dome.options).Add(&dome.shape).Add(&view);
+  if (!ParseCommandLine(ViewSyntax(), args, targets, &exitStatus) || !ShapingFits(ViewSyntax(), dome, &exitStatus))
+    return exitStatus;
+  const std::string& output = view.output;
+  const DomeOptions& options = dome.options;
   HostStatus status = CheckOutputWritable(output);
   if (status.ok() && options.recordFile) status = CheckNotSameFile(*options.recordFile, output);
   if (!status.ok()) return CommandFailed("view", status.message());
 
   ShapedCutList shaped;
-  if (!MakeCutList(ViewSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!MakeCutList(ViewSyntax(), dome, &shaped, &exitStatus)) return exitStatus;
   status = CheckMeshWritable(shaped.made.mesh, MeshFormat::Obj);
   if (!status.ok()) return CommandFailed("view", status.message());
 
@@ -59,11 +73,9 @@ int ViewCommand(const std::vector<std::string>& args) {
   page.mesh = &shaped.made.mesh;
   page.list = &shaped.list;
   page.hubs = &shaped.hubs;
-  page.unit = UnitFrom(parsed);
+  page.unit = view.unit;
   // The dome as a builder names it: a frequency dome is the module's division 0 broken down.
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  (void)ShapeOptionsFrom(parsed, &shape, &fault);
+  const shapekit::ShapeOptions& shape = dome.shape.options;
   page.title = shaped.lines[0].substr(0, shaped.lines[0].find(':'));
   if (shape.frequency)
     page.title = page.title.substr(0, page.title.find(',')) + ", frequency " + std::to_string(*shape.frequency);

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
+// Every size to the bit: openscad reads back what the plan holds.
+std::string Text(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::Digits17); }
 
-std::string Vector(const MeshPoint& p) { return "[" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + "]"; }
+std::string Vector(const MeshPoint& p) { return "[" + Text(p.x) + ", " + Text(p.y) + ", " + Text(p.z) + "]"; }
 
 }  // namespace
 
@@ -22,23 +21,23 @@ void WriteHubScad(const shapekit::HubPrintPlan& plan, size_t index, std::ostream
   out << "// Tavix printable hub " << hub.name << ": print " << hub.count << "; mirror twin: "
       << (hub.mirror.empty() ? "none" : hub.mirror) << "; struts " << labels << "\n"
       << "// Hub point " << hub.point << " of the shaped dome, " << (hub.base ? "a base hub (open fan)" : "a ring")
-      << "; tightest angle between two sockets " << Number(hub.tightestAngle) << " degrees.\n"
+      << "; tightest angle between two sockets " << Text(hub.tightestAngle) << " degrees.\n"
       << "// Sizes are in the dome's unit.\n"
       << "$fn = " << facets << ";\n"
       << "hub_point = " << hub.point << ";\n"
       << "base = " << (hub.base ? "true" : "false") << ";\n"
-      << "strut_diameter = " << Number(plan.strutDiameter) << ";\n"
-      << "clearance = " << Number(plan.clearance) << ";\n"
-      << "socket_depth = " << Number(plan.socketDepth) << ";\n"
-      << "wall = " << Number(plan.wall) << ";\n"
+      << "strut_diameter = " << Text(plan.strutDiameter) << ";\n"
+      << "clearance = " << Text(plan.clearance) << ";\n"
+      << "socket_depth = " << Text(plan.socketDepth) << ";\n"
+      << "wall = " << Text(plan.wall) << ";\n"
       << "// A polygon inscribed in a circle is narrower than it across its flats: widen the bore so the\n"
       << "// flats clear the strut.\n"
       << "bore_r = (strut_diameter + clearance) / 2 / cos(180 / $fn);\n"
       << "outer_r = (strut_diameter + clearance) / 2 + wall;\n"
-      << "socket_start = " << Number(plan.socketStart) << ";\n"
-      << "core_r = " << Number(plan.coreRadius) << ";\n"
+      << "socket_start = " << Text(plan.socketStart) << ";\n"
+      << "core_r = " << Text(plan.coreRadius) << ";\n"
       << "top_z = outer_r;\n"
-      << "anchor_r = " << Number(plan.anchorDiameter / 2) << ";\n"
+      << "anchor_r = " << Text(plan.anchorDiameter / 2) << ";\n"
       << "engrave = 0.4 * wall;\n"
       << "// Socket axes, unit, in the dome's frame, and their strut letters.\n"
       << "axes = [\n";

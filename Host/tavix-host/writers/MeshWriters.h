@@ -35,11 +35,6 @@ std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
 // names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
 
-// Whether scales of these signs turn the dome inside out: an odd number of them is negative.
-bool ScalesMirror(double scaleX, double scaleY, double scaleZ);
-// Reverses the corner order of every triangle (first, third, second), so that a mirrored mesh faces
-// outward again.
-void ReverseCorners(CollectedMesh* mesh);
 // Turns a dome standing on z up to stand on y up, for programs whose up is y: (x, y, z) becomes
 // (x, z, -y), a turn (the corners keep facing outward), exact to the bit (-0 made 0). factor scales
 // every coordinate after the turn (a .glb's metres).
