@@ -178,14 +178,39 @@ async function checkPage(pagePath, cutListPath, screenshotPath) {
       await page.click('#faces');
       check(await page.evaluate(() => window.tavixView.faceMesh.visible), 'the faces box shows the faces');
       await page.click('#faces');
-      for (const v of ['top', 'map', 'side']) {
-        await page.click('#view-' + v);
-        await nextFrame();
-      }
+      // Top looks straight down; Map lays every hub flat (the dome's z, three.js's y, all one
+      // height); Side looks along the ground.
+      const look = () => page.evaluate(() => {
+        const {camera, hubMesh} = window.tavixView;
+        const d = camera.getWorldDirection(camera.position.clone());
+        hubMesh.geometry.computeBoundingBox();
+        const heights = new Set();
+        const m = new hubMesh.matrix.constructor();
+        for (let i = 0; i < hubMesh.count; ++i) {
+          hubMesh.getMatrixAt(i, m);
+          heights.add(m.elements[13]);
+        }
+        return {down: -d.y, heights: heights.size};
+      });
+      await page.click('#view-top');
+      await nextFrame();
+      const top = await look();
+      check(top.down > 0.999 && top.heights > 1, `Top looks down (${top.down}) at the dome standing`);
+      await page.click('#view-map');
+      await nextFrame();
+      const map = await look();
+      check(map.down > 0.999 && map.heights === 1, `Map lays the hubs flat (${map.heights} heights)`);
+      await page.click('#view-side');
+      await nextFrame();
+      const side = await look();
+      check(Math.abs(side.down) < 1e-9 && side.heights > 1, `Side looks along the ground (${side.down})`);
     }
 
     // How fast it turns: frames drawn in two seconds while the camera moves.
     await page.evaluate(() => window.tavixView.views.side());
+    const eye = () => page.evaluate(() => window.tavixView.camera.position.toArray());
+    await nextFrame();
+    const sideways = await eye();
     const before = await page.evaluate(() => window.tavixView.stats.frames);
     const t0 = Date.now();
     await page.mouse.move(500, 300);
@@ -197,6 +222,15 @@ async function checkPage(pagePath, cutListPath, screenshotPath) {
     await page.mouse.up();
     const after = await page.evaluate(() => window.tavixView.stats.frames);
     seen.fps = Math.round(((after - before) * 1000) / (Date.now() - t0) * 10) / 10;
+    // The drag turned the camera round the dome, and the wheel brings it nearer.
+    const turned = await eye();
+    const moved = Math.hypot(...turned.map((c, k) => c - sideways[k]));
+    check(moved > 0.1 * Math.hypot(...sideways), `dragging turns the camera (it moved ${moved})`);
+    await page.mouse.move(500, 300);
+    await page.mouse.wheel(0, -400);
+    await nextFrame();
+    const zoomed = await eye();
+    check(Math.hypot(...zoomed) < Math.hypot(...turned), 'the wheel zooms in');
 
     // Not blank: the canvas holds the background and, for tubes, pixels of every class's colour.
     const pixels = await page.evaluate((tubes) => {
