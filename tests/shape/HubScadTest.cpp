@@ -1,6 +1,6 @@
 // Printable hubs: the plan's sizes in the builder's unit, hubs.csv and its labels, the print plates'
-// layout, a printed mesh's overhang; and for the 2V and 4V hemispheres, the 4V 5/8 dome and a cut
-// random dome, the socket axes in each .scad against numpy's strut directions from the written mesh,
+// layout, a printed mesh's overhang; and for the 2V and 4V hemispheres, the 4V and 3V 5/8 domes and a
+// cut random dome, the socket axes in each .scad against numpy's strut directions from the written mesh,
 // and openscad's STL of each hub checked by admesh (one part, nothing fixed), for open bores, for
 // standing on the bed and for its overhang.
 #include "Host/tavix-host/writers/HubScad.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/ShapeKit/Common.h"
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/ShapeKit/MeshCheck.h"
 #include "Host/ShapeKit/Shaping.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
@@ -128,6 +129,13 @@ Planned Plan(const CollectedMesh& dome, double cut, const shapekit::HubPrintOpti
   Planned out{shaped.mesh, shapekit::BuildCutList(shaped.mesh, 2000), {}};
   const shapekit::HubClassification hubs = shapekit::ClassifyHubs(shaped.mesh, out.list);
   EXPECT_EQ(shapekit::PlanPrintableHubs(shaped.mesh, out.list, hubs, print, &out.plan), "");
+  return out;
+}
+
+// The icosahedron broken down at a frequency, as --frequency makes it.
+CollectedMesh BrokenDown(int32_t frequency) {
+  CollectedMesh out;
+  EXPECT_EQ(shapekit::BreakDown(shapetest::GeodesicMesh(kIcosahedron, 0), frequency, &out), "");
   return out;
 }
 
@@ -334,11 +342,13 @@ TEST(HubScad, EveryHubOfEveryDomeIsOneSolidOnTheBedWithOpenBores) {
   const struct {
     const char* name;
     Planned planned;
+    int32_t hubs;  // how many the dome needs, every class together; 0: one a point of the shaped mesh
   } domes[] = {
-      {"2V hemisphere", Hemisphere2V()},
-      {"4V hemisphere", Plan(shapetest::GeodesicMesh(kIcosahedron, 2), 0.5)},
-      {"4V 5/8", Plan(shapetest::GeodesicMesh(kIcosahedron, 2), 0.625)},
-      {"random 16, cut 0.7", Plan(shapetest::RandomMesh(16, 2000, 3), 0.7)},
+      {"2V hemisphere", Hemisphere2V(), 26},
+      {"4V hemisphere", Plan(shapetest::GeodesicMesh(kIcosahedron, 2), 0.5), 91},
+      {"4V 5/8", Plan(shapetest::GeodesicMesh(kIcosahedron, 2), 0.625), 101},
+      {"3V 5/8", Plan(BrokenDown(3), 0.625), 61},
+      {"random 16, cut 0.7", Plan(shapetest::RandomMesh(16, 2000, 3), 0.7), 0},
   };
   hosttest::ScratchDir dir;
   hosttest::WriteBytes(dir.File("axes.py"), kAxesScript);
@@ -352,6 +362,9 @@ TEST(HubScad, EveryHubOfEveryDomeIsOneSolidOnTheBedWithOpenBores) {
   std::vector<Model> models;
   for (const auto& d : domes) {
     const std::string tag = std::to_string(&d - domes);
+    int32_t hubs = 0;
+    for (const shapekit::PrintHub& hub : d.planned.plan.hubs) hubs += hub.count;
+    EXPECT_EQ(hubs, d.hubs > 0 ? d.hubs : int32_t(d.planned.mesh.points.size())) << d.name;
     hosttest::WriteBytes(dir.File("dome" + tag + ".obj"), MeshToObj(d.planned.mesh));
     std::vector<std::string> argv = {"/usr/bin/python3", dir.File("axes.py"), dir.File("dome" + tag + ".obj")};
     for (size_t i = 0; i < d.planned.plan.hubs.size(); ++i) {
