@@ -81,7 +81,8 @@ void PlaceHub(const HubPrintPlan& p, PrintHub* hub) {
   hub->padRadius = p.socketStart;
   hub->anchorDepth = 0;
   // The anchor's hole runs up the pad's axis from the seat, as far as it keeps half a wall clear of
-  // every bore (a downward socket may come close beneath the centre); shorter than D it is left out.
+  // every bore (a downward socket may come close beneath the centre); shorter than its width it is
+  // left out.
   if (hub->base) {
     const double keep = p.boreDiameter / 2 + p.anchorDiameter / 2 + p.wall / 2;
     const auto clear = [&](double top) {
@@ -102,7 +103,7 @@ void PlaceHub(const HubPrintPlan& p, PrintHub* hub) {
         (clear(mid) ? lo : hi) = mid;
       }
     }
-    if (lo >= p.strutDiameter) hub->anchorDepth = lo;
+    if (lo >= p.anchorDiameter) hub->anchorDepth = lo;
   }
   // The name on the bed face: centred on a ring hub; on a base hub with an anchor, in the band
   // between the anchor's hole and the pad's edge. Its width is about 0.75 of its height a letter.

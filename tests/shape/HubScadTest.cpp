@@ -52,8 +52,9 @@ for path in sys.argv[2:]:
 
 // argv: an ASCII STL, the .scad it came from. For each socket, a segment along its axis (turned into
 // the model's frame, from the hub's centre) from beyond the mouth to just above the bore's floor must
-// cross no triangle, and one carried on through the core must cross some: prints "open N of M
-// crossings_through_core K".
+// cross no triangle, and one carried on through the core must cross some; and the anchor's hole, when
+// there is one, must be open from below the seat: prints "open N of M crossings_through_core K
+// anchor open|none|blocked".
 const char* const kBoreScript = R"PY(
 import re, sys
 import numpy as np
@@ -86,7 +87,14 @@ for a in axes:
     outside, bottom = centre + (start + depth + 5) * a + side, centre + (start + 0.5) * a + side
     opened += crossings(outside, bottom) == 0
     through += crossings(outside, centre + (start - 1) * a + side) > 0
-print('open', opened, 'of', len(axes), 'crossings_through_core', through)
+# The anchor's hole: open from below the seat to just under its point, closed above it.
+depth, r = num('anchor_depth'), num('anchor_r')
+anchor = 'none'
+if depth > 0:
+    p = np.array([0.3 * r, 0.2 * r, 0])
+    below = p + [0, 0, -5]
+    anchor = 'open' if crossings(below, p + [0, 0, depth - r - 0.2]) == 0 and crossings(below, p + [0, 0, depth + 1]) > 0 else 'blocked'
+print('open', opened, 'of', len(axes), 'crossings_through_core', through, 'anchor', anchor)
 )PY";
 
 // argv: an ASCII STL, the .scad it came from. What a slicer sees of it: its lowest z, the area of its
@@ -423,7 +431,8 @@ TEST(HubScad, EveryHubOfEveryDomeIsOneSolidOnTheBedWithOpenBores) {
     }
     ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("bore.py"), model.stl, model.scad}, &output), 0) << output;
     const std::string n = std::to_string(hub.sockets.size());
-    EXPECT_EQ(output, "open " + n + " of " + n + " crossings_through_core " + n + "\n");
+    EXPECT_EQ(output, "open " + n + " of " + n + " crossings_through_core " + n + " anchor " +
+                          (hub.base ? "open" : "none") + "\n");
     // On the bed: its lowest point on z = 0, the pad's face there (a disc, less the name's letters
     // and the anchor's hole), and the overhang the host reports is the one numpy finds.
     ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("seat.py"), model.stl, model.scad}, &output), 0) << output;
