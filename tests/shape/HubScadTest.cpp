@@ -140,13 +140,6 @@ Planned Plan(const CollectedMesh& dome, double cut, const shapekit::HubPrintOpti
   return out;
 }
 
-// The icosahedron broken down at a frequency, as --frequency makes it.
-CollectedMesh BrokenDown(int32_t frequency) {
-  CollectedMesh out;
-  EXPECT_EQ(shapekit::BreakDown(shapetest::GeodesicMesh(kIcosahedron, 0), frequency, &out), "");
-  return out;
-}
-
 // The example: the 2V hemisphere at radius 2000 with 20 mm struts.
 Planned Hemisphere2V() { return Plan(shapetest::GeodesicMesh(kIcosahedron, 1), 0.5); }
 
@@ -344,6 +337,13 @@ TEST(HubPrint, PlatesHoldEveryHubApartAndWithinTheBed) {
 // The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot
 // start: they are built for the Linux presets only, so a win32 run reports no skip for them.
 #ifndef _WIN32
+// The icosahedron broken down at a frequency, as --frequency makes it.
+CollectedMesh BrokenDown(int32_t frequency) {
+  CollectedMesh out;
+  EXPECT_EQ(shapekit::BreakDown(shapetest::GeodesicMesh(kIcosahedron, 0), frequency, &out), "");
+  return out;
+}
+
 TEST(HubScad, EveryHubOfEveryDomeIsOneSolidOnTheBedWithOpenBores) {
   const std::string missing = shapetest::MissingPython();
   if (!missing.empty()) GTEST_SKIP() << missing;
