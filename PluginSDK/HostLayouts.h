@@ -8,6 +8,7 @@
 // Plain C++ only: the module, the host and the geometry may all include this header.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -315,8 +316,8 @@ static_assert(sizeof(ObjectServices) == kObjectServicesMinSize, "ObjectServices 
 inline constexpr std::size_t kObjectFlagsOffset = 20;         // uint32_t, the flag word
 inline constexpr std::size_t kObjectHostServicesOffset = 24;  // ObjectServices*, as the host gave it
 
-// A dome's record in the host's scene file: the byte 1, then points, platonic, division, scaleX,
-// scaleY, scaleZ and rand as little-endian doubles.
+// A dome's record in the host's scene file: what the module's save request writes and its load
+// request reads, 57 bytes (DomeRecord below, with its codec).
 inline constexpr std::size_t kDomeRecordSize = 57;
 
 // ---------------------------------------------------------------------------------------------------
@@ -425,6 +426,73 @@ TAVIX_FIELD(ExportRegion, c, 7228, 512);
 static_assert(sizeof(ExportRegion) == 7740, "ExportRegion size");
 
 #pragma pack(pop)
+
+// ---------------------------------------------------------------------------------------------------
+// A dome's record in the host's scene file, as the module's save request writes it and its load
+// request reads it: a marker byte, then the seven parameters as IEEE doubles, little-endian, points
+// first and platonic before division. The doubles start at byte 1, so the struct is packed to 1;
+// hosts read and write the bytes through the codec below, never by copying the struct.
+
+#pragma pack(push, 1)
+struct DomeRecord {
+  uint8_t marker;   // 1 when the module writes it; its load request reads it and does not look at it
+  double points;    // a random dome's points
+  double platonic;  // the base solid, 0 to 5 (truncated); 99 a random dome; any other the octahedron
+  double division;  // subdivision levels of a geodesic dome (a random dome does not read it)
+  double scaleX;    // the mesh's scale along x, y and z, applied by the module as it hands it over
+  double scaleY;
+  double scaleZ;
+  double rand;      // shortens a random dome's relaxation
+};
+#pragma pack(pop)
+
+TAVIX_FIELD(DomeRecord, marker, 0, 1);
+TAVIX_FIELD(DomeRecord, points, 1, 8);
+TAVIX_FIELD(DomeRecord, platonic, 9, 8);
+TAVIX_FIELD(DomeRecord, division, 17, 8);
+TAVIX_FIELD(DomeRecord, scaleX, 25, 8);
+TAVIX_FIELD(DomeRecord, scaleY, 33, 8);
+TAVIX_FIELD(DomeRecord, scaleZ, 41, 8);
+TAVIX_FIELD(DomeRecord, rand, 49, 8);
+static_assert(sizeof(DomeRecord) == kDomeRecordSize, "DomeRecord size");
+
+// The record's bytes, each field at its offset above.
+using DomeRecordBytes = std::array<uint8_t, kDomeRecordSize>;
+
+// The offsets of the seven doubles, in stored order.
+inline constexpr std::size_t kDomeRecordDoubleOffsets[] = {
+    offsetof(DomeRecord, points), offsetof(DomeRecord, platonic), offsetof(DomeRecord, division),
+    offsetof(DomeRecord, scaleX), offsetof(DomeRecord, scaleY),   offsetof(DomeRecord, scaleZ),
+    offsetof(DomeRecord, rand)};
+
+// Bits are copied as they are, through integers: a double never passes through a register that
+// could quiet a signalling NaN, so any record, however odd its values, comes back to the byte.
+inline DomeRecordBytes EncodeDomeRecord(const DomeRecord& record) {
+  DomeRecordBytes bytes{};
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(&record);
+  bytes[offsetof(DomeRecord, marker)] = record.marker;
+  for (const std::size_t at : kDomeRecordDoubleOffsets) {
+    uint64_t bits;
+    std::memcpy(&bits, from + at, sizeof bits);
+    for (std::size_t i = 0; i < 8; ++i) bytes[at + i] = static_cast<uint8_t>((bits >> (8 * i)) & 0xFF);
+  }
+  return bytes;
+}
+
+// False, with *record untouched, unless size is kDomeRecordSize.
+inline bool DecodeDomeRecord(const uint8_t* bytes, std::size_t size, DomeRecord* record) {
+  if (size != kDomeRecordSize) return false;
+  DomeRecord decoded;
+  uint8_t* to = reinterpret_cast<uint8_t*>(&decoded);
+  decoded.marker = bytes[offsetof(DomeRecord, marker)];
+  for (const std::size_t at : kDomeRecordDoubleOffsets) {
+    uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) bits |= uint64_t(bytes[at + i]) << (8 * i);
+    std::memcpy(to + at, &bits, sizeof bits);
+  }
+  std::memcpy(static_cast<void*>(record), &decoded, sizeof decoded);
+  return true;
+}
 
 // The two exports, as the host finds them by name.
 typedef int32_t(TAVIX_EXPORT_CALL* GetDLLInfoExport)(DLLInfo** info);

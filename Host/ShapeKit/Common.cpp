@@ -1,6 +1,44 @@
 #include "Host/ShapeKit/Common.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "Host/ShapeKit/CutList.h"
+
 namespace shapekit {
+
+std::string FormatNumber(double v, NumberText style) {
+  char text[40];
+  switch (style) {
+    case NumberText::Digits9: std::snprintf(text, sizeof text, "%.9g", v); return text;
+    case NumberText::Digits17: std::snprintf(text, sizeof text, "%.17g", v); return text;
+    case NumberText::WholeInFull:
+      if (v == std::floor(v) && std::fabs(v) < 1e18) {
+        std::snprintf(text, sizeof text, "%.0f", v);
+        return text;
+      }
+      break;
+    case NumberText::Shortest: break;
+  }
+  // 17 digits always read back (a NaN never compares equal and is written with them).
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  const auto at = std::lower_bound(list.struts.begin(), list.struts.end(), std::make_pair(a, b),
+                                   [](const Strut& s, const std::pair<int32_t, int32_t>& k) {
+                                     return s.a != k.first ? s.a < k.first : s.b < k.second;
+                                   });
+  return at->strutClass;
+}
 
 std::string JoinLabels(const std::vector<std::string>& labels, size_t strutClassCount) {
   const bool joined = strutClassCount > 26;

@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 
+#include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/DomeCut.h"
 #include "Host/ShapeKit/MeshEdges.h"
 #include "Host/ShapeKit/PointNormals.h"
@@ -80,14 +81,7 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   for (const auto& [v, n] : valences) list.hubs.push_back({v, n});
 
   // Faces: each side's class, found by its end points among the sorted struts.
-  const auto classOf = [&](int32_t a, int32_t b) {
-    if (a > b) std::swap(a, b);
-    const auto at = std::lower_bound(list.struts.begin(), list.struts.end(), std::make_pair(a, b),
-                                     [](const Strut& s, const std::pair<int32_t, int32_t>& k) {
-                                       return s.a != k.first ? s.a < k.first : s.b < k.second;
-                                     });
-    return at->strutClass;
-  };
+  const auto classOf = [&](int32_t a, int32_t b) { return StrutClassOf(list, a, b); };
   bool longLabels = list.strutClasses.size() > 26;
   std::map<std::string, int32_t> faces;
   for (const MeshTriangle& t : mesh.triangles) {

@@ -10,15 +10,6 @@
 namespace shapekit {
 namespace {
 
-int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b) {
-  if (a > b) std::swap(a, b);
-  const auto at = std::lower_bound(list.struts.begin(), list.struts.end(), std::make_pair(a, b),
-                                   [](const Strut& s, const std::pair<int32_t, int32_t>& k) {
-                                     return s.a != k.first ? s.a < k.first : s.b < k.second;
-                                   });
-  return at->strutClass;
-}
-
 // Degrees from u to v counter-clockwise round n, both in the plane normal to n: in [0, 360).
 double TurnRound(const MeshPoint& u, const MeshPoint& v, const MeshPoint& n) {
   double a = Degrees(std::atan2(Dot(Cross(u, v), n), Dot(u, v)));

@@ -13,12 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
 bool Positive(double v) { return v > 0 && std::isfinite(v); }
 
 // x and y axes for a frame whose z axis is given: x along the first socket that is not along z.
@@ -122,12 +116,16 @@ void PlaceHub(const HubPrintPlan& p, PrintHub* hub) {
 }  // namespace
 
 std::string CheckHubPrintOptions(const HubPrintOptions& o) {
-  if (!Positive(o.strutDiameter)) return "--strut-diameter must be a finite number more than 0, not " + Number(o.strutDiameter);
+  if (!Positive(o.strutDiameter))
+    return "--strut-diameter must be a finite number more than 0, not " +
+           FormatNumber(o.strutDiameter, NumberText::Digits9);
   if (o.clearance && (!(*o.clearance >= 0) || !std::isfinite(*o.clearance)))
-    return "--clearance must be a finite number of at least 0, not " + Number(*o.clearance);
+    return "--clearance must be a finite number of at least 0, not " + FormatNumber(*o.clearance, NumberText::Digits9);
   if (o.socketDepth && !Positive(*o.socketDepth))
-    return "--socket-depth must be a finite number more than 0, not " + Number(*o.socketDepth);
-  if (o.wall && !Positive(*o.wall)) return "--wall must be a finite number more than 0, not " + Number(*o.wall);
+    return "--socket-depth must be a finite number more than 0, not " +
+           FormatNumber(*o.socketDepth, NumberText::Digits9);
+  if (o.wall && !Positive(*o.wall))
+    return "--wall must be a finite number more than 0, not " + FormatNumber(*o.wall, NumberText::Digits9);
   return std::string();
 }
 

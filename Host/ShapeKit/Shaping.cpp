@@ -4,20 +4,12 @@
 #include <cstdio>
 
 #include "Host/ShapeKit/ClosedCut.h"
+#include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/DomeCut.h"
 #include "Host/ShapeKit/MeshCheck.h"
 #include "Host/ShapeKit/VertexUp.h"
 
 namespace shapekit {
-namespace {
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-}  // namespace
 
 UpMode EffectiveUp(const ShapeOptions& options) {
   if (options.up) return *options.up;
@@ -26,10 +18,10 @@ UpMode EffectiveUp(const ShapeOptions& options) {
 
 std::string CheckShapeOptions(const ShapeOptions& options) {
   if (options.cut && !(*options.cut > 0 && *options.cut <= 1))
-    return "--cut must be more than 0 and at most 1, not " + Number(*options.cut);
+    return "--cut must be more than 0 and at most 1, not " + FormatNumber(*options.cut, NumberText::Digits17);
   if (options.closed && !options.cut) return "--closed needs --cut: it closes the base the cut leaves";
   if (!(options.radius > 0) || !std::isfinite(options.radius))
-    return "--radius must be a finite number more than 0, not " + Number(options.radius);
+    return "--radius must be a finite number more than 0, not " + FormatNumber(options.radius, NumberText::Digits17);
   if (options.frequency && *options.frequency < 1)
     return "--frequency must be 1 or more, not " + std::to_string(*options.frequency);
   // A radius that would overflow the largest coordinate is caught by the mesh check after scaling.
@@ -47,7 +39,7 @@ std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, Sh
   if (options.radius != 1.0) {
     for (MeshPoint& p : shaped.mesh.points) p = {p.x * options.radius, p.y * options.radius, p.z * options.radius};
     error = CheckShapeMesh(shaped.mesh);
-    if (!error.empty()) return "at --radius " + Number(options.radius) + ", " + error;
+    if (!error.empty()) return "at --radius " + FormatNumber(options.radius, NumberText::Digits17) + ", " + error;
   }
   if (EffectiveUp(options) == UpMode::Vertex) {
     shaped.topPoint = FewestNeighboursPoint(shaped.mesh);

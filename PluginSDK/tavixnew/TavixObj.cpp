@@ -17,7 +17,7 @@ static_assert(offsetof(CTavixObj, scaleY) == 60, "scaleY offset");
 static_assert(offsetof(CTavixObj, scaleZ) == 68, "scaleZ offset");
 static_assert(offsetof(CTavixObj, rand) == 76, "rand offset");
 static_assert(sizeof(CTavixObj) == 84, "CTavixObj size");
-static_assert(1 + 7 * sizeof(double) == kDomeRecordSize, "the stored record: its marker byte and the seven parameters");
+static_assert(sizeof(DomeRecord) == 1 + 7 * sizeof(double), "the stored record: its marker byte and the seven parameters");
 #pragma GCC diagnostic pop
 
 namespace {

@@ -210,12 +210,23 @@ TEST(ConvexHull, CertificateRefusesWrongProposals) {
       {"two closed pieces", {a, b, c, d, {4, 5, 6}, {4, 6, 7}, {4, 7, 5}, {5, 7, 6}}, HullCheck::kNotClosed},
       // A closed solid through the inner point: the plane of 0, 1, 4 has 2 and 3 on either side.
       {"the inner point as a corner", {a, {0, 1, 4}, {0, 4, 2}, {1, 2, 4}}, HullCheck::kWrongSide},
+      // The hull, but the inner point lies 1e-12 of the way from the face 0-1-2's centre to corner 3:
+      // its volume clears the rounding bound (about 1e-15) a few hundred times over, yet not by the
+      // margin, which leaves such a point to the exact method.
+      {"the hull, a point near a face", {a, b, c, d}, HullCheck::kNearPlane},
   };
   std::vector<Vector3D> eight = points;
   eight.insert(eight.end(), {{5, 5, 5}, {6, 5, 5.1}, {5, 6, 5.2}});
+  std::vector<Vector3D> nearFace = points;
+  const Vector3D centre{(0 + 1 + 0.1) / 3, (0 + 0 + 1) / 3.0, (0 + 0.1 + 0.2) / 3};
+  const double t = 1e-12;
+  nearFace[4] = {centre.x + t * (0.3 - centre.x), centre.y + t * (0.2 - centre.y), centre.z + t * (1 - centre.z)};
   for (const Case& c : cases) {
     std::vector<IndexTriangle> triangles;
-    const std::vector<Vector3D>& set = std::string(c.what) == "two closed pieces" ? eight : points;
+    const std::string what = c.what;
+    const std::vector<Vector3D>& set = what == "two closed pieces"              ? eight
+                                       : what == "the hull, a point near a face" ? nearFace
+                                                                                 : points;
     EXPECT_EQ(CertifyHull(set.data(), int32_t(set.size()), c.faces, triangles), c.verdict) << c.what;
     if (c.verdict == HullCheck::kOk) {
       EXPECT_EQ(CornersOf(triangles, triangles.size()), ReferenceHull(set)) << c.what;

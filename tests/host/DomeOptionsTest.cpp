@@ -125,15 +125,23 @@ TEST(DomeOptions, EachMistakeGetsOneClearLine) {
   }
 }
 
+// The record's codec and the patch together, against the byte offsets the module writes: a record
+// decoded, patched and encoded again changes the given fields' bytes only.
 TEST(DomeOptions, PatchWritesOnlyTheGivenFieldsAsLittleEndianDoubles) {
-  DomeRecord record;
+  DomeRecordBytes record;
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(0xA0 + i);
-  const DomeRecord before = record;
+  const DomeRecordBytes before = record;
+  const auto patch = [&record](const DomeOptions& given) {
+    DomeRecord fields;
+    ASSERT_TRUE(DecodeDomeRecord(record.data(), record.size(), &fields));
+    PatchDomeRecord(given, &fields);
+    record = EncodeDomeRecord(fields);
+  };
   DomeOptions options;
   options.platonic = 99;
   options.scaleY = -0.1;
   options.rand = 1.0 / 3.0;
-  PatchDomeRecord(options, &record);
+  patch(options);
 
   const struct {
     size_t at;
@@ -157,7 +165,7 @@ TEST(DomeOptions, PatchWritesOnlyTheGivenFieldsAsLittleEndianDoubles) {
                                 "--rand", "0.5"},
                                &all)
                   .ok());
-  PatchDomeRecord(all, &record);
+  patch(all);
   const double stored[7] = {15, 2, 4, 1, 2, 3, 0.5};
   for (size_t k = 0; k < 7; ++k) {
     uint64_t bits = 0;
@@ -173,7 +181,7 @@ TEST(DomeOptions, ARecordFileMustHoldExactly57Bytes) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
     hosttest::WriteBytes(path, bytes);
-    DomeRecord record{};
+    DomeRecordBytes record{};
     const HostStatus status = ReadDomeRecordFile(path, &record);
     if (size == 57) {
       ASSERT_TRUE(status.ok()) << status.message();
@@ -184,7 +192,7 @@ TEST(DomeOptions, ARecordFileMustHoldExactly57Bytes) {
                                       " bytes, a record has 57");
     }
   }
-  DomeRecord record{};
+  DomeRecordBytes record{};
   EXPECT_FALSE(ReadDomeRecordFile(dir.File("missing.rec"), &record).ok());
 }
 

@@ -18,6 +18,7 @@
 #include "Host/tavix-host/options/DomeOptions.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/tavix-host/dome/MirrorFix.h"
 #include "Host/tavix-host/dome/SceneFile.h"
 #include "tests/host/FileTestSupport.h"
 #include "tests/host/HostTestSupport.h"
@@ -66,10 +67,10 @@ TEST(FileSafety, ReadsRefuseWhatIsNotARegularFileOfTheFormatsSize) {
     EXPECT_NE(scene.message().find("'" + c.path + "'"), std::string::npos) << scene.message();
     EXPECT_NE(scene.message().find(c.why), std::string::npos) << scene.message();
     EXPECT_EQ(scene.message().find('\n'), std::string::npos) << scene.message();
-    DomeRecord record{};
+    DomeRecordBytes record{};
     EXPECT_FALSE(ReadDomeRecordFile(c.path, &record).ok()) << c.path;
   }
-  DomeRecord record{};
+  DomeRecordBytes record{};
   const HostStatus longRecord = ReadDomeRecordFile(dir.File("long.rec"), &record);
   EXPECT_EQ(longRecord.message(), "'" + dir.File("long.rec") + "' is not a dome record: it holds 58 bytes, a record has 57");
   // The bound lets a file of exactly the limit through.

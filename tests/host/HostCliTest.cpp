@@ -68,11 +68,11 @@ CollectedMesh ModuleMesh(const DomeOptions& options) {
   factory.initObject(dome);
   ByteStream saved;
   factory.saveObject(dome, ByteStream::Write, &saved);
-  DomeRecord record;
-  EXPECT_EQ(saved.m_bytes.size(), record.size());
-  std::memcpy(record.data(), saved.m_bytes.data(), record.size());
+  DomeRecord record{};
+  EXPECT_TRUE(DecodeDomeRecord(saved.m_bytes.data(), saved.m_bytes.size(), &record));
   PatchDomeRecord(options, &record);
-  ByteStream load(std::vector<uint8_t>(record.begin(), record.end()));
+  const DomeRecordBytes bytes = EncodeDomeRecord(record);
+  ByteStream load(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   factory.loadObject(dome, ByteStream::Read, &load, 0);
   MeshCollector collector;
   factory.buildMesh(dome, 0, collector.Table());
@@ -199,7 +199,7 @@ TEST(HostCli, ObjHoldsTheModulesMeshToTheBit) {
 // their fields.
 TEST(HostCli, ARecordFileStartsTheDome) {
   ScratchDir dir;
-  DomeRecord record{};
+  DomeRecordBytes record{};
   record[0] = 1;
   const double fields[7] = {15, 4, 3, 1, 1, 1, 0};  // points, platonic (cube), division, scales, rand
   std::memcpy(&record[1], fields, sizeof fields);

@@ -1,7 +1,9 @@
 // The one option parser of tavix-host's commands, on a small table of every value kind.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "Host/tavix-host/options/OptionTable.h"
 
@@ -211,6 +213,85 @@ TEST(OptionTable, HelpComesFromTheTable) {
       << wrapped;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// Each row writes its typed field: of each field type, what a given value puts there, and what an
+// option not given leaves; a row without a field is read by name, as before.
+struct TypedOptions {
+  int count = 7;
+  std::optional<double> rate;
+  std::vector<double> scale;
+  std::optional<int> kind;
+  bool any = false;
+  std::string output;
+};
+struct TypedSize {
+  int width = 0, height = 0;
+};
+
+const CommandSyntax& TypedSyntax() {
+  static const CommandSyntax syntax = {
+      "typed",
+      "",
+      "",
+      {},
+      {{"fields",
+        {IntOption("--count", "N", 1, 12, "how many").Into(&TypedOptions::count),
+         DoubleOption("--rate", "R", 0, HUGE_VAL, "how fast").Into(&TypedOptions::rate),
+         DoublesOption("--scale", "S|X,Y,Z", -HUGE_VAL, HUGE_VAL, "how large").Counts({1, 3}).Into(&TypedOptions::scale),
+         ChoiceOption("--kind", "NAME", {"round", "flat"}, "which one")
+             .Into(&TypedOptions::kind, [](const OptionValue& v) { return std::optional<int>(int(v.choice) + 10); }),
+         FlagOption("--any", "any kind").Into(&TypedOptions::any),
+         PathOption("--output", "FILE", "the file").Into(&TypedOptions::output),
+         SizeOption("--size", 16, 8192, "the size").Writes<TypedSize>([](const OptionValue& v, TypedSize& size) {
+           size.width = v.width;
+           size.height = v.height;
+         }),
+         PathOption("--by-name", "TEXT", "read by name")}}},
+      ""};
+  return syntax;
+}
+
+TEST(OptionTable, EachRowWritesItsTypedField) {
+  const struct {
+    std::vector<std::string> args;
+    int count;
+    std::optional<double> rate;
+    std::vector<double> scale;
+    std::optional<int> kind;
+    bool any;
+    std::string output;
+    int width, height;
+  } cases[] = {
+      {{}, 7, std::nullopt, {}, std::nullopt, false, "", 0, 0},
+      {{"--count", "3.0", "--rate=0.25", "--kind", "FLAT"}, 3, 0.25, {}, 11, false, "", 0, 0},
+      {{"--scale", "1,-2,3", "--any", "--output", "a b.png", "--size", "20x30"}, 7, std::nullopt, {1, -2, 3},
+       std::nullopt, true, "a b.png", 20, 30},
+      {{"--scale=-0.5", "--kind", "round", "--rate", "0"}, 7, 0.0, {-0.5}, 10, false, "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    ParsedArgs parsed;
+    std::string message;
+    ASSERT_EQ(ParseArgs(TypedSyntax(), c.args, &parsed, &message), ParseOutcome::Run) << message;
+    TypedOptions options;
+    TypedSize size;
+    StoreOptions(TypedSyntax().groups, parsed, OptionTargets().Add(&options).Add(&size));
+    const std::string why = Describe(c.args);
+    EXPECT_EQ(options.count, c.count) << why;
+    EXPECT_EQ(options.rate, c.rate) << why;
+    EXPECT_EQ(options.scale, c.scale) << why;
+    EXPECT_EQ(options.kind, c.kind) << why;
+    EXPECT_EQ(options.any, c.any) << why;
+    EXPECT_EQ(options.output, c.output) << why;
+    EXPECT_EQ(size.width, c.width) << why;
+    EXPECT_EQ(size.height, c.height) << why;
+  }
+  // A row without a field is left to ParsedArgs, and needs no target.
+  ParsedArgs parsed;
+  std::string message;
+  ASSERT_EQ(ParseArgs(TypedSyntax(), {"--by-name", "x"}, &parsed, &message), ParseOutcome::Run);
+  StoreOptions(TypedSyntax().groups, parsed, OptionTargets());
+  EXPECT_EQ(parsed.Text("--by-name"), "x");
 }
 
 }  // namespace

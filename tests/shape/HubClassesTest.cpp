@@ -119,34 +119,54 @@ TEST(HubClasses, EveryHubMatchesItsClassAndNoMirrorIsMerged) {
   for (const auto& k : c.hubs.classes) EXPECT_TRUE(names.insert(k.name).second) << k.name << " twice";
 }
 
-// Two caps of five triangles on the unit sphere, one the mirror image of the other in the equator's
-// plane (winding turned): every strut at a hub has the same class and elevation, so only the uneven
-// gaps tell the chiral ring from its twin.
+// Two caps of five triangles, one the mirror image of the other in the equator's plane (winding
+// turned). With the rim on the unit sphere every strut at a hub has the same class and elevation, so
+// only the uneven gaps tell the chiral ring from its twin; with the rim points at different distances
+// each socket has its own strut class and elevation as well, so a mirror that took a socket's gap
+// from its neighbour would find no twin.
 TEST(HubClasses, AChiralRingAndItsMirrorImageAreTwins) {
-  CollectedMesh mesh{};
-  const double angles[] = {0, 60, 150, 220, 290};
-  for (const double side : {1.0, -1.0}) {
-    const int32_t hub = int32_t(mesh.points.size());
-    mesh.points.push_back({0, 0, side});
-    for (const double degrees : angles) {
-      const double a = degrees * shapetest::kPi / 180;
-      mesh.points.push_back({0.5 * std::cos(a), 0.5 * std::sin(a), side * std::sqrt(0.75)});
+  const auto caps = [](const double (&rim)[5]) {
+    CollectedMesh mesh{};
+    const double angles[] = {0, 60, 150, 220, 290};
+    for (const double side : {1.0, -1.0}) {
+      const int32_t hub = int32_t(mesh.points.size());
+      mesh.points.push_back({0, 0, side});
+      for (int32_t i = 0; i < 5; ++i) {
+        const double a = angles[i] * shapetest::kPi / 180;
+        mesh.points.push_back({rim[i] * std::cos(a), rim[i] * std::sin(a), side * std::sqrt(0.75)});
+      }
+      for (int32_t i = 0; i < 5; ++i) {
+        const int32_t u = hub + 1 + i, v = hub + 1 + (i + 1) % 5;
+        mesh.triangles.push_back(side > 0 ? MeshTriangle{hub, u, v} : MeshTriangle{hub, v, u});
+      }
     }
-    for (int32_t i = 0; i < 5; ++i) {
-      const int32_t u = hub + 1 + i, v = hub + 1 + (i + 1) % 5;
-      mesh.triangles.push_back(side > 0 ? MeshTriangle{hub, u, v} : MeshTriangle{hub, v, u});
+    return mesh;
+  };
+  const struct {
+    const char* what;
+    double rim[5];
+    const char* first;  // the two classes' names, or null where they are not the point
+    const char* second;
+  } cases[] = {
+      {"one strut class", {0.5, 0.5, 0.5, 0.5, 0.5}, "BBBBB-1", "BBBBB-2"},  // the 60-degree side is the shorter class
+      {"a strut class per socket", {0.5, 0.42, 0.61, 0.47, 0.55}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CollectedMesh mesh = caps(c.rim);
+    const shapekit::CutList list = shapekit::BuildCutList(mesh, 1.0);
+    const HubClassification hubs = shapekit::ClassifyHubs(mesh, list);
+    const int32_t first = hubs.classOf[0], second = hubs.classOf[6];
+    ASSERT_NE(first, second);
+    EXPECT_FALSE(hubs.classes[size_t(first)].base);
+    EXPECT_EQ(hubs.classes[size_t(first)].mirror, second);
+    EXPECT_EQ(hubs.classes[size_t(second)].mirror, first);
+    EXPECT_EQ(hubs.classes[size_t(first)].count, 1);
+    if (c.first) {
+      EXPECT_EQ(hubs.classes[size_t(first)].name, c.first);
+      EXPECT_EQ(hubs.classes[size_t(second)].name, c.second);
     }
   }
-  const shapekit::CutList list = shapekit::BuildCutList(mesh, 1.0);
-  const HubClassification hubs = shapekit::ClassifyHubs(mesh, list);
-  const int32_t first = hubs.classOf[0], second = hubs.classOf[6];
-  ASSERT_NE(first, second);
-  EXPECT_FALSE(hubs.classes[size_t(first)].base);
-  EXPECT_EQ(hubs.classes[size_t(first)].mirror, second);
-  EXPECT_EQ(hubs.classes[size_t(second)].mirror, first);
-  EXPECT_EQ(hubs.classes[size_t(first)].count, 1);
-  EXPECT_EQ(hubs.classes[size_t(first)].name, "BBBBB-1");  // the ring's 60-degree side is the shorter class
-  EXPECT_EQ(hubs.classes[size_t(second)].name, "BBBBB-2");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Host/ShapeKit/ClosedCut.h"
+#include "Host/ShapeKit/MeshCheck.h"
 #include "Host/ShapeKit/MeshEdges.h"
 #include "Host/ShapeKit/VertexUp.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
@@ -228,6 +230,82 @@ TEST(ClosedCut, TheFloorIsExactlyFlat) {
   EXPECT_EQ(shaped.mesh.points.size(), 26u);
   EXPECT_EQ(shaped.mesh.triangles.size(), 40u + 8u);  // ten corners make an eight-triangle floor
   EXPECT_TRUE(shapekit::FindEdges(shaped.mesh).closedManifold);
+}
+
+// Small solids round hosttest::Octahedron (equator at z 0, apexes at 1.3 and -0.2) for the closed
+// cut's refusals.
+CollectedMesh Joined(const std::vector<CollectedMesh>& parts) {
+  CollectedMesh all{};
+  for (const CollectedMesh& part : parts) {
+    const int32_t first = int32_t(all.points.size());
+    all.points.insert(all.points.end(), part.points.begin(), part.points.end());
+    for (const MeshTriangle& t : part.triangles) all.triangles.push_back({t.first + first, t.second + first, t.third + first});
+  }
+  for (int32_t& c : all.beginCounts) c = int32_t(all.points.size());
+  all.trianglesEnded = all.ended = true;
+  return all;
+}
+
+CollectedMesh Octahedron(double scale, double shiftX, bool reversed) {
+  CollectedMesh mesh = hosttest::Octahedron();
+  for (MeshPoint& p : mesh.points) p = {p.x * scale + shiftX, p.y * scale, p.z * scale};
+  if (reversed)
+    for (MeshTriangle& t : mesh.triangles) std::swap(t.second, t.third);
+  return mesh;
+}
+
+// Every refusal of a closed cut that a closed, consistently wound input can reach, each for the
+// fault it names (the reason is what a person reads; a check left out would give another one or
+// none). Three more guard what such an input cannot give: a side of the opening off the plane, an
+// outline that does not close, and an outline the ear clipping cannot fill.
+TEST(ClosedCut, RefusesWhatItCannotCloseWithItsReason) {
+  // Two octahedra sharing their corner at (1.1, 0, 0), on the plane z = 0.
+  CollectedMesh touching = Joined({Octahedron(1, 0, false), Octahedron(1, 1.8, false)});
+  for (MeshTriangle& t : touching.triangles)
+    for (int32_t* c : {&t.first, &t.second, &t.third})
+      if (*c == 7) *c = 0;  // the second's -x corner is the first's +x corner
+  // An octahedron with a fin on its edge from +x to +y: that edge is in four triangles.
+  CollectedMesh fin = hosttest::Octahedron();
+  fin.points.push_back({0.5, 0.5, 0.5});
+  fin.triangles.push_back({0, 2, 6});
+  fin.triangles.push_back({2, 0, 6});
+  CollectedMesh open = hosttest::Octahedron();
+  open.triangles.pop_back();
+  // Closed and consistent, but above the plane two tetrahedra meet along the edge u-w that lies in
+  // the plane, across the section: the floor's diagonal is that edge, which then has four triangles.
+  const int32_t s1 = 0, w = 1, s3 = 2, u = 3, x = 4, y = 5, z = 6;
+  const CollectedMesh pinched =
+      shapekit::MakeMesh({{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0.5, 1}, {0, -0.5, 1}, {0, 0, -1}},
+                         {{u, s1, x}, {s1, w, x}, {w, u, x}, {w, s3, y}, {s3, u, y}, {u, w, y},
+                          {s1, u, z}, {w, s1, z}, {s3, w, z}, {u, s3, z}});
+  const struct {
+    const char* what;
+    CollectedMesh mesh;
+    double height;
+    const char* reason;
+  } cases[] = {
+      {"open", open, 0.1, "a closed cut needs a closed dome whose triangles all face one way, and this mesh is open or mixed"},
+      {"edge in four triangles", fin, 0.1,
+       "a closed cut needs a closed dome whose triangles all face one way, and this mesh is open or mixed"},
+      {"touching at a corner on the plane", touching, 0,
+       "the cut section touches itself at a point; its floor cannot be filled"},
+      {"facing inward", Octahedron(1, 0, true), 0.1,
+       "the cut section has a hole or faces inward; its floor cannot be filled"},
+      {"a hollow shell", Joined({Octahedron(1, 0, false), Octahedron(0.5, 0, true)}), 0.1,
+       "the cut section has a hole or faces inward; its floor cannot be filled"},
+      {"one inside another", Joined({Octahedron(1, 0, false), Octahedron(0.5, 0, false)}), 0.1,
+       "the cut section has one outline inside another; its floor cannot be filled"},
+      {"nothing above", hosttest::Octahedron(), 2, "the cut leaves nothing of the dome above the plane"},
+      {"two sheets meeting", pinched, 0, "the cut dome's surface meets itself; it cannot be closed as a solid"},
+  };
+  for (const auto& c : cases) {
+    CollectedMesh out;
+    EXPECT_EQ(shapekit::CutClosed(c.mesh, shapekit::CutPlane{c.height, 1e-9}, &out), c.reason) << c.what;
+  }
+  // The same solids one at a time close: the refusals are the joins' and the faults', not the parts'.
+  CollectedMesh out;
+  EXPECT_EQ(shapekit::CutClosed(Octahedron(1, 0, false), shapekit::CutPlane{0.1, 1e-9}, &out), "");
+  EXPECT_EQ(shapekit::CutClosed(Octahedron(1, 0, false), shapekit::CutPlane{0, 1e-9}, &out), "");
 }
 
 // The checks below run Linux programs (python3 with numpy, admesh), which a test under wine cannot

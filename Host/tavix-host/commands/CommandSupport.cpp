@@ -44,9 +44,22 @@ bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
   return false;
 }
 
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args,
+                      const OptionTargets& targets, int* exitStatus, std::vector<std::string>* positionals) {
+  ParsedArgs parsed;
+  if (!ParseCommandLine(syntax, args, &parsed, exitStatus)) return false;
+  StoreOptions(syntax.groups, parsed, targets);
+  if (positionals) *positionals = parsed.Positionals();
+  return true;
+}
+
 OptionRow PictureSizeOption(const std::string& defaultSize) {
   return SizeOption("--size", kMinPictureSide, kMaxPictureSide,
-                    "the picture's size in pixels: {range} (default " + defaultSize + ")");
+                    "the picture's size in pixels: {range} (default " + defaultSize + ")")
+      .Writes<PictureSize>([](const OptionValue& value, PictureSize& size) {
+        size.width = value.width;
+        size.height = value.height;
+      });
 }
 
 void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height) {

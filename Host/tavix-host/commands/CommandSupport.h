@@ -31,13 +31,21 @@ int UsageFailed(const std::string& command, const std::string& message);
 // has printed the help (*exitStatus 0) or one line naming the fault (*exitStatus kExitUsage).
 bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
                       int* exitStatus);
+// The same, and every given option written into its typed field in targets (StoreOptions); the
+// positional arguments, in order, into positionals when given.
+bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args,
+                      const OptionTargets& targets, int* exitStatus, std::vector<std::string>* positionals = nullptr);
 
 inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
 // The largest picture side: 8192 pixels is wider than an 8K screen and an A2 print at 300 dpi.
 // povray's memory and time grow with the pixels: 8192x8192 takes it about 1.2 GB and 50 s for one
 // dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
 inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
-// --size WxH, with the default the command uses.
+// A picture's size in pixels; the command starts it at its default.
+struct PictureSize {
+  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
+};
+// --size WxH, with the default the command uses: writes PictureSize.
 OptionRow PictureSizeOption(const std::string& defaultSize);
 // The picture size parsed holds, or the default.
 void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height);

@@ -17,6 +17,12 @@
 
 namespace {
 
+struct DialogArgs {
+  DomeOptions module;  // --module only
+  std::optional<std::string> screenshot;
+  std::optional<int> seconds;
+};
+
 const CommandSyntax& DialogSyntax() {
   static const CommandSyntax syntax = {
       "dialog",
@@ -32,8 +38,10 @@ const CommandSyntax& DialogSyntax() {
       {},
       {{"options",
         {PathOption("--screenshot", "FILE", "Windows only: write a PNG picture of the host window: {range}")
-             .Extensions({".png"}),
-         IntOption("--seconds", "N", 0, 3600, "Windows only: close the window after N seconds: {range}")}},
+             .Extensions({".png"})
+             .Into(&DialogArgs::screenshot),
+         IntOption("--seconds", "N", 0, 3600, "Windows only: close the window after N seconds: {range}")
+             .Into(&DialogArgs::seconds)}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -42,19 +50,11 @@ const CommandSyntax& DialogSyntax() {
 const char kHostClass[] = "TavixHostWindow";
 const char kHostTitle[] = "Tavix host: dome dialog";
 
-struct DialogArgs {
-  std::optional<std::string> modulePath;
-  std::optional<std::string> screenshot;
-  std::optional<int> seconds;
-};
-
-HostStatus ReadArgs(const ParsedArgs& given, DialogArgs* parsed) {
-  parsed->modulePath = given.Text("--module");
-  parsed->screenshot = given.Text("--screenshot");
-  if (const std::optional<double> seconds = given.Number("--seconds")) parsed->seconds = int(*seconds);
+// The options need real windows on Linux.
+HostStatus CheckArgs([[maybe_unused]] const DialogArgs& parsed) {
 #ifndef _WIN32
-  if (parsed->screenshot || parsed->seconds)
-    return HostStatus::Fail(std::string(parsed->screenshot ? "--screenshot" : "--seconds") +
+  if (parsed.screenshot || parsed.seconds)
+    return HostStatus::Fail(std::string(parsed.screenshot ? "--screenshot" : "--seconds") +
                             " needs real windows: run the Windows build (tavix-host.exe, under wine with a display)");
 #endif
   return HostStatus::Ok();
@@ -166,7 +166,7 @@ int Run(const DialogArgs& args) {
     if (!writable.ok()) return CommandFailed("dialog", writable.message());
   }
   std::unique_ptr<HostSession> session;
-  const HostStatus opened = HostSession::Open(args.modulePath, &session);
+  const HostStatus opened = HostSession::Open(args.module.modulePath, &session);
   if (!opened.ok()) return CommandFailed("dialog", opened.message());
   FactoryTable& factory = session->Host().Factory();
 
@@ -182,12 +182,9 @@ int Run(const DialogArgs& args) {
   if (!dialogWindow) return CommandFailed("dialog", "the module's dialog has no window in the host window");
   const bool createdHidden = (DWORD(GetWindowLongA(dialogWindow, GWL_STYLE)) & WS_VISIBLE) == 0;
 
-  const HostStatus made = session->MakeDome(DomeOptions{}, &dome);
+  DomeRecord values;
+  const HostStatus made = session->MakeDome(DomeOptions{}, &dome, &values);
   if (!made.ok()) return CommandFailed("dialog", made.message());
-  std::vector<uint8_t> record;
-  const HostStatus saved = dome->Save(&record);
-  if (!saved.ok()) return CommandFailed("dialog", saved.message());
-  const DomeValues values = DomeValuesOf(record);
   factory.initDialog(dome->Handle());
 
 #ifdef _WIN32
@@ -242,11 +239,11 @@ int Run(const DialogArgs& args) {
 }  // namespace
 
 int DialogCommand(const std::vector<std::string>& args) {
-  ParsedArgs given;
-  int exitStatus = 0;
-  if (!ParseCommandLine(DialogSyntax(), args, &given, &exitStatus)) return exitStatus;
   DialogArgs parsed;
-  const HostStatus status = ReadArgs(given, &parsed);
+  int exitStatus = 0;
+  if (!ParseCommandLine(DialogSyntax(), args, OptionTargets().Add(&parsed).Add(&parsed.module), &exitStatus))
+    return exitStatus;
+  const HostStatus status = CheckArgs(parsed);
   if (!status.ok()) return UsageFailed("dialog", status.message());
   return Run(parsed);
 }

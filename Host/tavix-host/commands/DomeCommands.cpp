@@ -19,8 +19,16 @@
 
 namespace {
 
+struct DomeCommandArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool frame = false;
+  std::string output;
+  PictureSize size;
+};
+
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
-  OptionGroup group = {"output", {output.Alias("-o").Required()}};
+  OptionGroup group = {"output", {output.Alias("-o").Required().Into(&DomeCommandArgs::output)}};
   if (takesSize) group.options.push_back(PictureSizeOption(defaultSize));
   return group;
 }
@@ -34,7 +42,8 @@ std::string FormatList() {
 OptionRow FrameOption() {
   return FlagOption("--frame",
                     "draw the frame (struts and hubs, a colour per strut class, with a legend) instead of the "
-                    "faceted dome");
+                    "faceted dome")
+      .Into(&DomeCommandArgs::frame);
 }
 
 const CommandSyntax& MeshSyntax() {
@@ -98,147 +107,33 @@ const CommandSyntax& RecordSyntax() {
   return syntax;
 }
 
-struct DomeCommandArgs {
-  DomeOptions options;
-  shapekit::ShapeOptions shape;
-  bool shaped = false;  // a shaping option was given
-  bool frame = false;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-};
-
 // The command line read against the command's table; false with *exitStatus set when the command
 // is not to run (its help, or a usage fault).
 bool ReadArgs(const CommandSyntax& syntax, const std::vector<std::string>& args, DomeCommandArgs* parsed,
               int* exitStatus) {
-  ParsedArgs given;
-  if (!ParseCommandLine(syntax, args, &given, exitStatus)) return false;
-  parsed->options = DomeOptionsFrom(given);
-  std::string fault;
-  if (!ShapeOptionsFrom(given, &parsed->shape, &fault)) {
+  OptionTargets targets;
+  targets.Add(parsed).Add(&parsed->options).Add(&parsed->shape).Add(&parsed->size);
+  if (!ParseCommandLine(syntax, args, targets, exitStatus)) return false;
+  // The table has checked each value's range; what is left is how the options go together.
+  const std::string fault = ShapeOptionsFault(parsed->shape, parsed->options);
+  if (!fault.empty()) {
     *exitStatus = UsageFailed(syntax.name, fault);
     return false;
   }
-  parsed->shaped = AnyShapeOption(given);
-  parsed->frame = given.Has("--frame");
-  parsed->output = *given.Text("--output");
-  PictureSizeFrom(given, &parsed->width, &parsed->height);
   return true;
 }
-
-// "icosahedron", or "the base solid of platonic 7" for a stored value that names none.
-std::string SolidName(const DomeValues& values) {
-  const std::vector<std::string>& names = SolidOptionNames();
-  const double p = values.platonic;
-  if (p >= 0 && p < double(names.size()) && p == std::floor(p)) return names[size_t(p)];
-  return "base solid of platonic " + ShortestDouble(p);
-}
-
-std::string MeshLine(const DomeValues& values, const CollectedMesh& mesh, double milliseconds) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.2f ms", milliseconds);
-  return DescribeDome(values) + ": " + std::to_string(mesh.points.size()) + " points, " +
-         std::to_string(mesh.triangles.size()) + " triangles, " + time;
-}
-
-}  // namespace
-
-HostStatus BuildDomeMesh(ModuleDome& dome, const std::vector<uint8_t>& record, std::optional<int32_t> frequency,
-                         CollectedMesh* mesh, std::string* line) {
-  const DomeValues values = DomeValuesOf(record);
-  double milliseconds = 0;
-  if (!frequency) {
-    HostStatus status = dome.Build(mesh, &milliseconds);
-    if (!status.ok()) return status;
-    // The module keeps its corner order under any scale; the files face outward.
-    if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(mesh);
-    if (line) *line = MeshLine(values, *mesh, milliseconds);
-    return HostStatus::Ok();
-  }
-  if (values.platonic == 99.0)
-    return HostStatus::Fail("--frequency breaks down a base solid's triangles, and a random dome has none");
-  // The base solid as the module hands it over at division 0, unscaled: broken down first and scaled
-  // after, as the module scales the domes it divides.
-  DomeOptions base;
-  base.division = 0;
-  base.scaleX = base.scaleY = base.scaleZ = 1;
-  DomeRecord patched;
-  if (record.size() != patched.size())
-    return HostStatus::Fail("the module stores a dome in " + std::to_string(record.size()) + " bytes, not the " +
-                            std::to_string(patched.size()) + " this host can change");
-  std::copy(record.begin(), record.end(), patched.begin());
-  PatchDomeRecord(base, &patched);
-  HostStatus status = dome.Load(std::vector<uint8_t>(patched.begin(), patched.end()));
-  CollectedMesh solid;
-  if (status.ok()) status = dome.Build(&solid, &milliseconds);
-  const HostStatus restored = dome.Load(record);
-  if (!status.ok()) return status;
-  if (!restored.ok()) return restored;
-  DomeValues built = values;
-  built.division = 0;
-  built.scaleX = built.scaleY = built.scaleZ = 1;
-  const std::string refused = FrequencyRefusalReason(SolidName(values), int64_t(solid.triangles.size()), *frequency);
-  if (!refused.empty()) return HostStatus::Fail("--frequency: " + refused);
-  const std::string error = shapekit::BreakDown(solid, *frequency, mesh);
-  if (!error.empty()) return HostStatus::Fail("cannot break the " + SolidName(values) + " down: " + error);
-  shapekit::ScalePoints(mesh, values.scaleX, values.scaleY, values.scaleZ);
-  if (ScalesMirror(values.scaleX, values.scaleY, values.scaleZ)) ReverseCorners(mesh);
-  if (line) *line = MeshLine(built, solid, milliseconds);
-  return HostStatus::Ok();
-}
-
-HostStatus MakeAndBuild(HostSession& session, const DomeOptions& options, MadeDome* made,
-                        std::optional<int32_t> frequency) {
-  std::unique_ptr<ModuleDome> dome;
-  HostStatus status = session.MakeDome(options, &dome);
-  if (!status.ok()) return status;
-  std::vector<uint8_t> record;
-  status = dome->Save(&record);
-  if (!status.ok()) return status;
-  status = BuildDomeMesh(*dome, record, frequency, &made->mesh, &made->line);
-  if (!status.ok()) return status;
-  made->printOutput = dome->PrintPOV();
-  made->record = std::move(record);
-  return HostStatus::Ok();
-}
-
-std::string DescribeShaping(const shapekit::ShapeOptions& options) {
-  std::string text = options.frequency ? "frequency " + std::to_string(*options.frequency) + ", " : std::string();
-  text += shapekit::EffectiveUp(options) == shapekit::UpMode::Vertex ? "vertex-up" : "as made";
-  if (options.cut) text += ", cut " + ShortestDouble(*options.cut);
-  if (options.closed) text += ", closed";
-  if (options.radius != 1) text += ", radius " + ShortestDouble(options.radius);
-  return text;
-}
-
-HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
-                         shapekit::ShapedDome* info) {
-  shapekit::ShapedDome shaped;
-  const std::string error = shapekit::ShapeDome(made->mesh, options, &shaped);
-  if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
-  *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
-          std::to_string(shaped.mesh.triangles.size()) + " triangles";
-  made->mesh = std::move(shaped.mesh);
-  if (info) {
-    *info = std::move(shaped);
-    info->mesh = CollectedMesh{};
-  }
-  return HostStatus::Ok();
-}
-
-namespace {
 
 // Makes the dome and shapes it when a shaping option was given (or always, for a frame); the lines
 // to print go into lines.
 HostStatus MakeShaped(HostSession& session, const DomeCommandArgs& parsed, bool alwaysShape, MadeDome* made,
                       std::vector<std::string>* lines) {
-  HostStatus status = MakeAndBuild(session, parsed.options, made, parsed.shape.frequency);
+  HostStatus status = MakeAndBuild(session, parsed.options, made, parsed.shape.options.frequency);
   if (!status.ok()) return status;
   lines->push_back(made->line);
-  if (!parsed.shaped && !alwaysShape) return HostStatus::Ok();
+  if (!parsed.shape.given && !alwaysShape) return HostStatus::Ok();
   std::string line;
-  status = ShapeMadeDome(parsed.shape, made, &line);
-  if (status.ok() && parsed.shaped) lines->push_back(line);
+  status = ShapeMadeDome(parsed.shape.options, made, &line);
+  if (status.ok() && parsed.shape.given) lines->push_back(line);
   return status;
 }
 
@@ -280,7 +175,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("render", status.message());
-  FramePovSettings frameSettings{parsed.width, parsed.height, std::string()};
+  FramePovSettings frameSettings{parsed.size.width, parsed.size.height, std::string()};
   if (parsed.frame) {
     frameSettings.fontPath = FindLabelFont();
   }
@@ -289,34 +184,33 @@ int RenderCommand(const std::vector<std::string>& args) {
   status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame) {
-    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.radius);
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.options.radius);
     status = RenderFrame(shapekit::BuildFrame(made.mesh, list), frameSettings, parsed.output);
   } else {
     PovSceneSettings settings;
-    settings.width = parsed.width;
-    settings.height = parsed.height;
+    settings.width = parsed.size.width;
+    settings.height = parsed.size.height;
     status = RenderDomes({{&made.mesh, made.printOutput, std::string()}}, settings, parsed.output);
   }
   if (!status.ok()) return CommandFailed("render", status.message());
   if (parsed.frame && frameSettings.fontPath.empty())
     std::fprintf(stderr, "tavix-host render: %s\n", NoLegendFontNote().c_str());
   PrintLines(lines);
-  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.width, parsed.height);
+  std::printf("rendered %s (%dx%d)\n", parsed.output.c_str(), parsed.size.width, parsed.size.height);
   return 0;
 }
 
 int GalleryCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
-  parsed.width = 800;
-  parsed.height = 1520;
+  parsed.size = {800, 1520};
   int exitStatus = 0;
   if (!ReadArgs(GallerySyntax(), args, &parsed, &exitStatus)) return exitStatus;
   HostStatus status = CheckOutputWritable(parsed.output);
   if (!status.ok()) return CommandFailed("gallery", status.message());
 
   PovSceneSettings settings;
-  settings.width = parsed.width;
-  settings.height = parsed.height;
+  settings.width = parsed.size.width;
+  settings.height = parsed.size.height;
   settings.columns = kGalleryColumns;
   settings.fontPath = FindLabelFont();
   if (settings.fontPath.empty())
@@ -348,7 +242,8 @@ int GalleryCommand(const std::vector<std::string>& args) {
   status = RenderDomes(domes, settings, parsed.output, &report);
   if (!status.ok()) return CommandFailed("gallery", status.message());
   if (report.labelsOmitted) std::fprintf(stderr, "tavix-host gallery: %s\n", LabelsOmittedNote(settings).c_str());
-  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.width, parsed.height);
+  std::printf("rendered %s (%d domes, %dx%d)\n", parsed.output.c_str(), int(domes.size()), parsed.size.width,
+              parsed.size.height);
   return 0;
 }
 
@@ -360,10 +255,11 @@ int RecordCommand(const std::vector<std::string>& args) {
   HostStatus status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("record", status.message());
   MadeDome made;
+  std::vector<uint8_t> saved;
   // Built as well as saved: a record of a dome the module refuses is refused now, not when it is read.
-  status = MakeAndBuild(*session, parsed.options, &made);
+  status = MakeAndBuild(*session, parsed.options, &made, std::nullopt, &saved);
   if (!status.ok()) return CommandFailed("record", status.message());
-  const std::string bytes(made.record.begin(), made.record.end());
+  const std::string bytes(saved.begin(), saved.end());
   status = WriteFileAtomically(parsed.output, bytes);
   if (!status.ok()) return CommandFailed("record", status.message());
   std::printf("wrote %s (%d bytes): %s\n", parsed.output.c_str(), int(bytes.size()), made.line.c_str());

@@ -33,11 +33,11 @@ const char* KindName(int32_t kind) {
 }  // namespace
 
 int InfoCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions module;  // --module only
   int exitStatus = 0;
-  if (!ParseCommandLine(InfoSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(InfoSyntax(), args, OptionTargets().Add(&module), &exitStatus)) return exitStatus;
   std::unique_ptr<HostSession> session;
-  const HostStatus opened = HostSession::Open(parsed.Text("--module"), &session);
+  const HostStatus opened = HostSession::Open(module.modulePath, &session);
   if (!opened.ok()) return CommandFailed("info", opened.message());
   PluginHost* host = &session->Host();
   const std::string& path = session->ModulePath();

@@ -11,13 +11,21 @@
 #include "Host/ShapeKit/Frame.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/system/ByteSink.h"
 #include "Host/tavix-host/dome/HostSession.h"
 #include "Host/tavix-host/dome/MadeDome.h"
-#include "Host/tavix-host/writers/MeshWriters.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
 #include "Host/tavix-host/dome/SceneFile.h"
 
 namespace {
+
+struct ExportArgs {
+  DomeOptions module;  // --module only
+  std::string output;
+  PictureSize size;
+  ShapeRequest shape;
+  bool frame = false;
+};
 
 const CommandSyntax& AddSyntax() {
   static const CommandSyntax syntax = {
@@ -54,11 +62,13 @@ const CommandSyntax& ExportSyntax() {
         {PathOption("--output", "FILE", "the POV-Ray scene or the picture: {range}")
              .Extensions({".pov", ".png"})
              .Alias("-o")
-             .Required(),
+             .Required()
+             .Into(&ExportArgs::output),
          PictureSizeOption("640x480"),
          FlagOption("--frame",
                     "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
-                    "faceted domes")}},
+                    "faceted domes")
+             .Into(&ExportArgs::frame)}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -80,7 +90,7 @@ const CommandSyntax& RemoveSyntax() {
 struct LoadedDome {
   std::string name;
   std::unique_ptr<ModuleDome> dome;
-  std::vector<uint8_t> record;
+  DomeRecord record;
 };
 
 // The scene's domes, made again through the module; nothing is created unless every record of the
@@ -94,7 +104,8 @@ HostStatus LoadScene(HostSession& session, const std::string& path, std::vector<
   for (size_t i = 0; i < domes.size(); ++i) {
     LoadedDome entry;
     entry.name = session.ObjectName(int(i) + 1);
-    entry.record = domes[i].record;
+    // CheckScene has seen that every record is the module's size.
+    DecodeDomeRecord(domes[i].record.data(), domes[i].record.size(), &entry.record);
     status = session.DomeFromRecord(domes[i].record, &entry.dome);
     if (!status.ok()) {
       loaded->clear();
@@ -109,7 +120,7 @@ std::string Counts(const CollectedMesh& mesh) {
   return std::to_string(mesh.points.size()) + " points, " + std::to_string(mesh.triangles.size()) + " triangles";
 }
 
-std::string ScaleText(const DomeValues& v) {
+std::string ScaleText(const DomeRecord& v) {
   if (v.scaleX == v.scaleY && v.scaleY == v.scaleZ) return ShortestDouble(v.scaleX);
   return ShortestDouble(v.scaleX) + "," + ShortestDouble(v.scaleY) + "," + ShortestDouble(v.scaleZ);
 }
@@ -120,16 +131,14 @@ int Add(const std::string& path, const DomeOptions& options) {
   status = HostSession::Open(options.modulePath, &session);
   if (!status.ok()) return CommandFailed("scene add", status.message());
 
-  std::unique_ptr<ModuleDome> dome;
-  status = session->MakeDome(options, &dome);
+  MadeDome made;
   std::vector<uint8_t> record;
-  CollectedMesh mesh;
   // A dome the module cannot build is refused now rather than found in the file later.
-  if (status.ok()) status = dome->Build(&mesh);
-  if (status.ok()) status = dome->Save(&record);
+  status = MakeAndBuild(*session, options, &made, std::nullopt, &record);
   if (!status.ok()) return CommandFailed("scene add", status.message());
   // So is a dome no scene could show: a coordinate that is not a number poisons every export.
-  const DomeValues values = DomeValuesOf(record);
+  const DomeRecord& values = made.record;
+  const CollectedMesh& mesh = made.mesh;
   for (size_t i = 0; i < mesh.points.size(); ++i) {
     const MeshPoint& p = mesh.points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -210,10 +219,11 @@ int Remove(const std::string& path, const std::string& which, const std::optiona
   status = RemoveFromScene(*session, path, which, &name, &removed, &left);
   if (!status.ok()) return CommandFailed("scene remove", status.message());
   // Any dome can be taken out, also one this module would not make: it is described as far as it can be.
+  DomeRecord record;
   const std::string what = removed.typeName != session->TypeName()
                                ? "of type '" + EscapedText(removed.typeName) + "'"
-                           : removed.record.size() == kDomeRecordSize
-                               ? DescribeDome(DomeValuesOf(removed.record))
+                           : DecodeStoredRecord(removed.record, &record).ok()
+                               ? DescribeDome(record)
                                : "a record of " + std::to_string(removed.record.size()) + " bytes";
   std::printf("%s: removed %s (%s); %d dome%s left\n", path.c_str(), name.c_str(), what.c_str(), int(left),
               left == 1 ? "" : "s");
@@ -232,27 +242,18 @@ int List(const std::string& path, const std::optional<std::string>& module) {
     CollectedMesh mesh;
     const HostStatus built = entry.dome->Build(&mesh);
     std::printf("%s  %s  (%s)\n", entry.name.c_str(), built.ok() ? Counts(mesh).c_str() : ("no mesh: " + built.message()).c_str(),
-                DescribeDome(DomeValuesOf(entry.record)).c_str());
+                DescribeDome(entry.record).c_str());
   }
   return 0;
 }
 
-struct ExportArgs {
-  std::optional<std::string> module;
-  std::string output;
-  int width = kDefaultPictureWidth, height = kDefaultPictureHeight;
-  std::optional<shapekit::ShapeOptions> shape;  // when a shaping option was given
-  bool frame = false;
-};
 
 // A dome of the scene, built, facing outward, and shaped when asked.
 HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const std::optional<shapekit::ShapeOptions>& shape,
                        MadeDome* made) {
-  made->mesh = CollectedMesh{};
   const HostStatus built =
-      BuildDomeMesh(*loaded.dome, loaded.record, shape ? shape->frequency : std::nullopt, &made->mesh);
+      BuildMadeDome(*loaded.dome, loaded.record, shape ? shape->frequency : std::nullopt, made);
   if (!built.ok()) return HostStatus::Fail("'" + path + "': " + loaded.name + ": " + built.message());
-  made->printOutput = loaded.dome->PrintPOV();
   if (!shape) return HostStatus::Ok();
   std::string line;
   const HostStatus shaped = ShapeMadeDome(*shape, made, &line);
@@ -264,7 +265,7 @@ HostStatus BuildLoaded(const LoadedDome& loaded, const std::string& path, const 
 // cut list, so that one legend gives every strut class the scene needs.
 HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& path, const ExportArgs& args,
                       shapekit::Frame* frame) {
-  shapekit::ShapeOptions shape = args.shape.value_or(shapekit::ShapeOptions{});
+  const shapekit::ShapeOptions& shape = args.shape.options;
   CollectedMesh all{};
   std::vector<std::pair<double, double>> spans;  // each dome's x range
   double widest = 0, x = 0;
@@ -293,13 +294,13 @@ HostStatus SceneFrame(const std::vector<LoadedDome>& loaded, const std::string& 
 
 int Export(const std::string& path, const ExportArgs& args) {
   const std::string& output = args.output;
-  const int width = args.width, height = args.height;
+  const int width = args.size.width, height = args.size.height;
   const std::string ext = LowerExtension(output);
   HostStatus status = CheckOutputWritable(output);
   if (status.ok()) status = CheckNotSameFile(path, output);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::unique_ptr<HostSession> session;
-  status = HostSession::Open(args.module, &session);
+  status = HostSession::Open(args.module.modulePath, &session);
   if (!status.ok()) return CommandFailed("scene export", status.message());
   std::vector<LoadedDome> loaded;
   status = LoadScene(*session, path, &loaded);
@@ -327,10 +328,13 @@ int Export(const std::string& path, const ExportArgs& args) {
   settings.columns = loaded.size() <= 5 ? int(loaded.size()) : 0;
   // Labels when a font is at hand; the scene is whole without them.
   settings.fontPath = FindLabelFont();
-  // One dome's mesh at a time: each is built when the writer comes to it and written out at once.
+  // One dome's mesh at a time: each is built when the writer comes to it and written out at once,
+  // shaped when a shaping option was given.
+  const std::optional<shapekit::ShapeOptions> shape =
+      args.shape.given ? std::optional<shapekit::ShapeOptions>(args.shape.options) : std::nullopt;
   MadeDome made;
   const PovDomeSource source = [&](size_t i, PovDome* dome) {
-    const HostStatus built = BuildLoaded(loaded[i], path, args.shape, &made);
+    const HostStatus built = BuildLoaded(loaded[i], path, shape, &made);
     if (!built.ok()) return built;
     *dome = {&made.mesh, made.printOutput, settings.fontPath.empty() ? "" : loaded[i].name};
     return HostStatus::Ok();
@@ -348,38 +352,41 @@ int Export(const std::string& path, const ExportArgs& args) {
 }  // namespace
 
 int SceneAddCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions options;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(AddSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return Add(parsed.Positionals()[0], DomeOptionsFrom(parsed));
+  if (!ParseCommandLine(AddSyntax(), args, OptionTargets().Add(&options), &exitStatus, &positionals))
+    return exitStatus;
+  return Add(positionals[0], options);
 }
 
 int SceneListCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions module;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(ListSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return List(parsed.Positionals()[0], parsed.Text("--module"));
+  if (!ParseCommandLine(ListSyntax(), args, OptionTargets().Add(&module), &exitStatus, &positionals))
+    return exitStatus;
+  return List(positionals[0], module.modulePath);
 }
 
 int SceneExportCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  int exitStatus = 0;
-  if (!ParseCommandLine(ExportSyntax(), args, &parsed, &exitStatus)) return exitStatus;
   ExportArgs exportArgs;
-  PictureSizeFrom(parsed, &exportArgs.width, &exportArgs.height);
-  exportArgs.module = parsed.Text("--module");
-  exportArgs.output = *parsed.Text("--output");
-  exportArgs.frame = parsed.Has("--frame");
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("scene export", fault);
-  if (AnyShapeOption(parsed)) exportArgs.shape = shape;
-  return Export(parsed.Positionals()[0], exportArgs);
+  std::vector<std::string> positionals;
+  int exitStatus = 0;
+  const OptionTargets targets =
+      OptionTargets().Add(&exportArgs).Add(&exportArgs.module).Add(&exportArgs.size).Add(&exportArgs.shape);
+  if (!ParseCommandLine(ExportSyntax(), args, targets, &exitStatus, &positionals)) return exitStatus;
+  // The table has checked each value's range; what is left is how the shaping options go together.
+  const std::string fault = ShapeOptionsFault(exportArgs.shape, DomeOptions{});
+  if (!fault.empty()) return UsageFailed("scene export", fault);
+  return Export(positionals[0], exportArgs);
 }
 
 int SceneRemoveCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions module;
+  std::vector<std::string> positionals;
   int exitStatus = 0;
-  if (!ParseCommandLine(RemoveSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  return Remove(parsed.Positionals()[0], parsed.Positionals()[1], parsed.Text("--module"));
+  if (!ParseCommandLine(RemoveSyntax(), args, OptionTargets().Add(&module), &exitStatus, &positionals))
+    return exitStatus;
+  return Remove(positionals[0], positionals[1], module.modulePath);
 }

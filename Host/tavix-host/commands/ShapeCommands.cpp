@@ -26,9 +26,29 @@
 
 namespace {
 
+// What struts and hubs read from the command line, each option into its field.
+struct CutListArgs {
+  DomeOptions options;
+  ShapeRequest shape;
+  bool json = false;  // struts
+};
+
 // Print beds from 20 mm to 2 m a side; hubs on a plate stand this far apart.
 constexpr int kMinPlateSide = 20, kMaxPlateSide = 2000;
 constexpr double kPlateGapMm = 2;
+
+struct PlateSize {
+  int width = 0, depth = 0;  // mm
+};
+
+struct HubsArgs {
+  shapekit::HubPrintOptions sizes;
+  int facets = kHubScadFacets;
+  std::optional<int> jobs;  // default: DefaultJobs()
+  std::string output;
+  std::optional<PlateSize> plate;
+  std::optional<int> spares;  // with plate
+};
 
 const CommandSyntax& StrutsSyntax() {
   static const CommandSyntax syntax = {
@@ -40,7 +60,8 @@ const CommandSyntax& StrutsSyntax() {
       "totals. Lengths are in the unit of --radius.\n",
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
-       {"output", {FlagOption("--json", "print the cut list as one JSON object instead of tables")}},
+       {"output",
+        {FlagOption("--json", "print the cut list as one JSON object instead of tables").Into(&CutListArgs::json)}},
        ModuleOptionGroup()},
       "Struts are one class when their lengths differ by at most 1e-9 of the radius; hubs are one class\n"
       "when their sockets agree within 1e-4 degrees.\n"};
@@ -63,25 +84,38 @@ const CommandSyntax& HubsSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        {"hub sizes",
-        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}").NonZero().Required(),
-         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5 mm in --unit)"),
+        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}")
+             .NonZero()
+             .Required()
+             .Into(&shapekit::HubPrintOptions::strutDiameter),
+         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5 mm in --unit)")
+             .Into(&shapekit::HubPrintOptions::clearance),
          DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
-             .NonZero(),
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::socketDepth),
          DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3 mm in --unit)")
-             .NonZero(),
-         UnitOption(),
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::wall),
+         UnitOption().Into(&shapekit::HubPrintOptions::unit,
+                           [](const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); }),
          IntOption("--facets", "N", 8, 360,
                    "sides of a round bore in the models, a whole number from {range} (default " +
-                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")}},
+                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")
+             .Into(&HubsArgs::facets)}},
        {"output",
-        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required(),
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required().Into(&HubsArgs::output),
          SizeOption("--plate", kMinPlateSide, kMaxPlateSide,
                     "also lay the hubs out on print beds of this size in millimetres, {range}, as "
-                    "DIR/plate-1.stl, ... (needs openscad)"),
-         IntOption("--spares", "N", 0, 1000, "with --plate, N more of each class: {range} (default 0)"),
+                    "DIR/plate-1.stl, ... (needs openscad)")
+             .Writes<HubsArgs>([](const OptionValue& value, HubsArgs& args) {
+               args.plate = PlateSize{value.width, value.height};
+             }),
+         IntOption("--spares", "N", 0, 1000, "with --plate, N more of each class: {range} (default 0)")
+             .Into(&HubsArgs::spares),
          IntOption("--jobs", "N", 1, kMaxChildJobs,
                    "openscad runs at most N at once: {range} (default: as many as the machine has "
-                   "processors; 1 on Windows)")}},
+                   "processors; 1 on Windows)")
+             .Into(&HubsArgs::jobs)}},
        ModuleOptionGroup()},
       "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
       "--strut-diameter 20; in metres, --radius 2 --unit m --strut-diameter 0.02. Hubs on a plate stand\n"
@@ -97,16 +131,19 @@ struct ShapedCutList {
   shapekit::HubClassification hubs;
 };
 
-// Reads the command line and makes, shapes and lists the dome; false with *exitStatus when the
-// command ends here.
-bool MakeCutList(const CommandSyntax& syntax, const ParsedArgs& parsed, ShapedCutList* out, int* exitStatus) {
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) {
-    *exitStatus = UsageFailed(syntax.name, fault);
-    return false;
-  }
-  const DomeOptions options = DomeOptionsFrom(parsed);
+// Whether the shaping options go together: the table has checked each value's range. False with
+// *exitStatus when the command ends here.
+bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus) {
+  const std::string fault = ShapeOptionsFault(args.shape, args.options);
+  if (fault.empty()) return true;
+  *exitStatus = UsageFailed(syntax.name, fault);
+  return false;
+}
+
+// Makes, shapes and lists the dome; false with *exitStatus when the command ends here.
+bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCutList* out, int* exitStatus) {
+  const DomeOptions& options = args.options;
+  const shapekit::ShapeOptions& shape = args.shape.options;
   std::unique_ptr<HostSession> session;
   HostStatus status = HostSession::Open(options.modulePath, &session);
   if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
@@ -191,12 +228,15 @@ HostStatus MakeStls(const std::vector<std::string>& scads, const std::vector<std
 }  // namespace
 
 int StrutsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
   int exitStatus = 0;
-  if (!ParseCommandLine(StrutsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(StrutsSyntax(), args, OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape),
+                        &exitStatus) ||
+      !ShapingFits(StrutsSyntax(), parsed, &exitStatus))
+    return exitStatus;
   ShapedCutList shaped;
   if (!MakeCutList(StrutsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
-  if (parsed.Has("--json")) {
+  if (parsed.json) {
     std::printf("%s\n", shapekit::CutListJson(shaped.list, shaped.hubs).c_str());
   } else {
     for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
@@ -206,35 +246,33 @@ int StrutsCommand(const std::vector<std::string>& args) {
 }
 
 int HubsCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  CutListArgs parsed;
+  HubsArgs hubs;
   int exitStatus = 0;
-  if (!ParseCommandLine(HubsSyntax(), args, &parsed, &exitStatus)) return exitStatus;
-  const shapekit::Unit unit = UnitFrom(parsed);
+  const OptionTargets targets =
+      OptionTargets().Add(&parsed).Add(&parsed.options).Add(&parsed.shape).Add(&hubs).Add(&hubs.sizes);
+  if (!ParseCommandLine(HubsSyntax(), args, targets, &exitStatus)) return exitStatus;
+  // The table has checked every size's range; PlanPrintableHubs checks them again for its other callers.
+  const shapekit::HubPrintOptions& sizes = hubs.sizes;
+  const shapekit::Unit unit = sizes.unit;
   const auto length = [unit](double v, int finer = 0) { return shapekit::FormatLength(v, unit, finer); };
-  shapekit::HubPrintOptions sizes;
-  sizes.unit = unit;
-  sizes.strutDiameter = *parsed.Number("--strut-diameter");
-  sizes.clearance = parsed.Number("--clearance");
-  sizes.socketDepth = parsed.Number("--socket-depth");
-  sizes.wall = parsed.Number("--wall");
-  const std::string sizeFault = shapekit::CheckHubPrintOptions(sizes);
-  if (!sizeFault.empty()) return UsageFailed("hubs", sizeFault);
-  const OptionValue* plate = parsed.Find("--plate");
-  if (parsed.Has("--spares") && plate == nullptr) return UsageFailed("hubs", "--spares needs --plate");
-  const int spares = int(parsed.Number("--spares").value_or(0));
-  const int facets = int(parsed.Number("--facets").value_or(kHubScadFacets));
-  const std::filesystem::path dir = *parsed.Text("--output");
+  const std::optional<PlateSize> plate = hubs.plate;
+  if (hubs.spares && !plate) return UsageFailed("hubs", "--spares needs --plate");
+  const int spares = hubs.spares.value_or(0);
+  const int facets = hubs.facets;
+  const std::filesystem::path dir = hubs.output;
   std::error_code error;
   const bool exists = std::filesystem::exists(dir, error);
   if (exists && !std::filesystem::is_directory(dir, error))
     return CommandFailed("hubs", "'" + dir.string() + "' is not a folder: -o names the folder the hub files go into");
   const bool openscad = !FindProgram("openscad").empty();
-  if (plate != nullptr && !openscad)
+  if (plate && !openscad)
     return CommandFailed("hubs", "--plate lays out the hubs' STL files, which openscad makes, and openscad was not "
                                  "found on PATH (install the package openscad)");
 
   ShapedCutList shaped;
-  if (!MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus)) return exitStatus;
+  if (!ShapingFits(HubsSyntax(), parsed, &exitStatus) || !MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus))
+    return exitStatus;
   shapekit::HubPrintPlan plan;
   const std::string planFault =
       shapekit::PlanPrintableHubs(shaped.made.mesh, shaped.list, shaped.hubs, sizes, &plan);
@@ -266,7 +304,7 @@ int HubsCommand(const std::vector<std::string>& args) {
   if (openscad) {
     std::vector<std::string> stls;
     for (const shapekit::PrintHub& hub : plan.hubs) stls.push_back((dir / ("hub-" + hub.name + ".stl")).string());
-    status = MakeStls(scads, stls, int(parsed.Number("--jobs").value_or(DefaultJobs())));
+    status = MakeStls(scads, stls, hubs.jobs.value_or(DefaultJobs()));
     if (!status.ok()) return CommandFailed("hubs", status.message());
     // What the slicer will see: each STL read back, seated on the bed, its steepest overhang.
     std::vector<CollectedMesh> meshes(plan.hubs.size());
@@ -284,7 +322,7 @@ int HubsCommand(const std::vector<std::string>& args) {
       rows[i].measured = true;
       rows[i].steepestOverhang = shapes[i].steepestOverhang;
     }
-    if (plate != nullptr) {
+    if (plate) {
       std::vector<std::pair<double, double>> footprints;
       std::vector<size_t> classOf;
       for (size_t i = 0; i < plan.hubs.size(); ++i)
@@ -294,11 +332,11 @@ int HubsCommand(const std::vector<std::string>& args) {
         }
       std::vector<std::vector<shapekit::PlatePlace>> laid;
       size_t tooLarge = 0;
-      if (!shapekit::PackPlates(footprints, plate->width, plate->height, kPlateGapMm, &laid, &tooLarge)) {
+      if (!shapekit::PackPlates(footprints, plate->width, plate->depth, kPlateGapMm, &laid, &tooLarge)) {
         char text[200];
         std::snprintf(text, sizeof text, "hub %s is %.1f x %.1f mm on the bed, larger than the %d x %d mm plate: give "
                       "a larger --plate", plan.hubs[classOf[tooLarge]].name.c_str(), footprints[tooLarge].first,
-                      footprints[tooLarge].second, plate->width, plate->height);
+                      footprints[tooLarge].second, plate->width, plate->depth);
         return CommandFailed("hubs", text);
       }
       held.assign(plan.hubs.size(), std::vector<int>(laid.size(), 0));

@@ -1,6 +1,5 @@
 #include "Host/tavix-host/dome/HostSession.h"
 
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -36,42 +35,37 @@ std::string HostSession::ObjectName(int number) {
   return ::ObjectName(FieldText(factory.objectMask), TypeName(), number);
 }
 
-HostStatus HostSession::MakeDome(const DomeOptions& options, std::unique_ptr<ModuleDome>* dome) {
+HostStatus HostSession::MakeDome(const DomeOptions& options, std::unique_ptr<ModuleDome>* dome, DomeRecord* record) {
   dome->reset();
-  std::vector<uint8_t> record;
+  DomeRecordBytes stored{};
   if (options.recordFile) {
-    DomeRecord stored;
     const HostStatus read = ReadDomeRecordFile(*options.recordFile, &stored);
     if (!read.ok()) return read;
-    record.assign(stored.begin(), stored.end());
   }
   std::unique_ptr<ModuleDome> made;
   HostStatus status = ModuleDome::Create(m_host->Factory(), m_services.Table(), &made);
   if (!status.ok()) return status;
 
-  const bool fieldsGiven = options.points || options.platonic || options.division || options.scaleX ||
-                           options.scaleY || options.scaleZ || options.rand;
-  if (!options.recordFile) {
+  DomeRecord start;
+  if (options.recordFile) {
+    DecodeDomeRecord(stored.data(), stored.size(), &start);
+  } else {
     made->Init();
-    if (fieldsGiven) {
-      status = made->Save(&record);
-      if (!status.ok()) return status;
-    }
-  }
-  if (fieldsGiven) {
-    // The host knows the layout of this record only: the module's published 57-byte format.
-    if (record.size() != kDomeRecordSize)
-      return HostStatus::Fail("the module stores a dome in " + std::to_string(record.size()) + " bytes, not the " +
-                              std::to_string(kDomeRecordSize) + " this host can change");
-    DomeRecord patched;
-    std::memcpy(patched.data(), record.data(), patched.size());
-    PatchDomeRecord(options, &patched);
-    record.assign(patched.begin(), patched.end());
-  }
-  if (!record.empty()) {
-    status = made->Load(record);
+    // The module's defaults, saved once: the host knows the layout of this record only, the
+    // module's published 57-byte format.
+    std::vector<uint8_t> defaults;
+    status = made->Save(&defaults);
+    if (status.ok()) status = DecodeStoredRecord(defaults, &start);
     if (!status.ok()) return status;
   }
+  DomeRecord changed = start;
+  PatchDomeRecord(options, &changed);
+  // The module's own defaults are not loaded back into it.
+  if (options.recordFile || AnyDomeField(options)) {
+    status = made->Load(changed);
+    if (!status.ok()) return status;
+  }
+  *record = changed;
   *dome = std::move(made);
   return HostStatus::Ok();
 }

@@ -27,8 +27,10 @@ class HostSession {
   std::string TypeName();
   std::string ObjectName(int number);
 
-  // A dome from the module's defaults, or from options.recordFile, with the fields of options set.
-  HostStatus MakeDome(const DomeOptions& options, std::unique_ptr<ModuleDome>* dome);
+  // A dome from the module's defaults, or from options.recordFile, with the fields of options set, in
+  // one pass: the starting record read (or saved once from the defaults), changed, loaded once.
+  // *record is the record the dome now holds.
+  HostStatus MakeDome(const DomeOptions& options, std::unique_ptr<ModuleDome>* dome, DomeRecord* record);
   // Every dome of a scene is of this module's type and has a record of the module's size; checked
   // for all of them before any is created.
   HostStatus CheckScene(const std::vector<SceneDome>& domes, const std::string& fileName);

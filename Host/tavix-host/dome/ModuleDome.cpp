@@ -7,46 +7,31 @@
 
 #include "Host/HostKit/ByteStream.h"
 #include "Host/HostKit/TextCollector.h"
+#include "Host/ShapeKit/Common.h"
 #include "Host/tavix-host/options/DomeLimits.h"
 #include "Host/tavix-host/options/DomeOptions.h"
 #include "Host/tavix-host/dome/SceneFile.h"
 
+
 namespace {
 
-std::string Number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  // The shortest text that reads back as the same double.
-  for (int digits = 1; digits < 17; ++digits) {
-    char shorter[32];
-    std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
-    if (std::strtod(shorter, nullptr) == v) return shorter;
-  }
-  return buffer;
-}
-
-std::string RefusalReason(const DomeValues& v) { return DomeRefusalReason(v.platonic, v.division, v.points, v.rand); }
+std::string RefusalReason(const DomeRecord& r) { return DomeRefusalReason(r.platonic, r.division, r.points, r.rand); }
 
 }  // namespace
 
-DomeValues DomeValuesOf(const std::vector<uint8_t>& record) {
-  // Little-endian doubles, points first, then platonic before division.
-  double fields[7] = {};
-  for (size_t i = 0; i < 7 && 1 + 8 * (i + 1) <= record.size(); ++i) {
-    uint64_t bits = 0;
-    for (size_t b = 0; b < 8; ++b) bits |= uint64_t(record[1 + 8 * i + b]) << (8 * b);
-    std::memcpy(&fields[i], &bits, sizeof bits);
-  }
-  return DomeValues{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+HostStatus DecodeStoredRecord(const std::vector<uint8_t>& bytes, DomeRecord* record) {
+  if (DecodeDomeRecord(bytes.data(), bytes.size(), record)) return HostStatus::Ok();
+  return HostStatus::Fail("the module stores a dome in " + std::to_string(bytes.size()) + " bytes, not the " +
+                          std::to_string(kDomeRecordSize) + " this host can change");
 }
 
-std::string DescribeDome(const DomeValues& v) {
+std::string DescribeDome(const DomeRecord& v) {
   const std::vector<std::string>& names = SolidOptionNames();
   const bool named = v.platonic >= 0 && v.platonic < double(names.size()) && v.platonic == std::floor(v.platonic);
   // A random dome has no division: the module does not read it.
   if (v.platonic == 99.0) return "random dome";
-  const std::string solid = named ? names[size_t(v.platonic)] : "platonic " + Number(v.platonic);
-  return solid + ", division " + Number(v.division);
+  const std::string solid = named ? names[size_t(v.platonic)] : "platonic " + shapekit::FormatNumber(v.platonic);
+  return solid + ", division " + shapekit::FormatNumber(v.division);
 }
 
 HostStatus ModuleDome::Create(FactoryTable& factory, ObjectServices* services, std::unique_ptr<ModuleDome>* dome) {
@@ -84,6 +69,11 @@ HostStatus ModuleDome::Load(const std::vector<uint8_t>& record) {
   return HostStatus::Ok();
 }
 
+HostStatus ModuleDome::Load(const DomeRecord& record) {
+  const DomeRecordBytes bytes = EncodeDomeRecord(record);
+  return Load(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
 HostStatus ModuleDome::Build(CollectedMesh* mesh, double* milliseconds) {
   MeshCollector collector;
   const auto start = std::chrono::steady_clock::now();
@@ -91,8 +81,12 @@ HostStatus ModuleDome::Build(CollectedMesh* mesh, double* milliseconds) {
   const auto end = std::chrono::steady_clock::now();
   if (milliseconds) *milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
   if (collector.Calls().empty()) {
-    std::vector<uint8_t> record;
-    const std::string reason = Save(&record).ok() ? RefusalReason(DomeValuesOf(record)) : std::string();
+    // Only on this path is the record saved again: to name the limit the dome passes.
+    std::vector<uint8_t> bytes;
+    DomeRecord record;
+    const std::string reason = Save(&bytes).ok() && DecodeDomeRecord(bytes.data(), bytes.size(), &record)
+                                   ? RefusalReason(record)
+                                   : std::string();
     return HostStatus::Fail("the module built no mesh: " +
                             (reason.empty() ? std::string("it refused these parameters") : reason));
   }

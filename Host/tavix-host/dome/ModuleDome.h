@@ -10,15 +10,12 @@
 #include "Host/tavix-host/system/HostStatus.h"
 #include "PluginSDK/HostLayouts.h"
 
-// The seven parameters as they stand in the module's 57-byte stored record.
-struct DomeValues {
-  double points, platonic, division, scaleX, scaleY, scaleZ, rand;
-};
-// Reads a record of kDomeRecordSize bytes.
-DomeValues DomeValuesOf(const std::vector<uint8_t>& record);
 // "icosahedron, division 2", "random dome" (whose division the module does not read), or
 // "platonic 7, division 2" for a value that names no base solid.
-std::string DescribeDome(const DomeValues& values);
+std::string DescribeDome(const DomeRecord& record);
+// The record's fields from the bytes a module saved or a scene file holds; fails with a line naming
+// the size unless they are the 57 bytes of the module's record.
+HostStatus DecodeStoredRecord(const std::vector<uint8_t>& bytes, DomeRecord* record);
 
 class ModuleDome {
  public:
@@ -34,6 +31,7 @@ class ModuleDome {
   HostStatus Save(std::vector<uint8_t>* record);
   // Hands a stored record to the module's load request; refused unless the module read all of it.
   HostStatus Load(const std::vector<uint8_t>& record);
+  HostStatus Load(const DomeRecord& record);
   // The module's mesh of the dome. A build that the module refuses (it hands over no mesh) or a
   // mesh handed over out of order is an error, never an empty mesh; a refusal names the module's
   // limit that the dome passes, where one does.

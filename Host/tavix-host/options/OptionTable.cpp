@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
 constexpr size_t kHelpWidth = 79;
@@ -97,18 +99,7 @@ std::string Wrap(const std::string& text, size_t column, size_t indent) {
 
 }  // namespace
 
-std::string FormatNumber(double v) {
-  char text[40];
-  if (v == std::floor(v) && std::fabs(v) < 1e18) {
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
-  }
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
+std::string FormatNumber(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::WholeInFull); }
 
 OptionRow OptionRow::Alias(std::string shortName) const {
   OptionRow copy = *this;
@@ -199,6 +190,34 @@ OptionRow SizeOption(std::string name, int minSide, int maxSide, std::string hel
   option.min = minSide;
   option.max = maxSide;
   return option;
+}
+
+void* OptionTargets::Find(const void* key) const {
+  for (const Target& target : m_targets)
+    if (target.key == key) return target.object;
+  return nullptr;
+}
+
+namespace option_fields {
+void Set(double& field, const OptionValue& value) { field = value.numbers.at(0); }
+void Set(int& field, const OptionValue& value) { field = int(value.numbers.at(0)); }
+void Set(bool& field, const OptionValue&) { field = true; }
+void Set(std::string& field, const OptionValue& value) { field = value.text; }
+void Set(std::vector<double>& field, const OptionValue& value) { field = value.numbers; }
+}  // namespace option_fields
+
+void StoreOptions(const std::vector<OptionGroup>& groups, const ParsedArgs& parsed, const OptionTargets& targets) {
+  for (const OptionGroup& group : groups)
+    for (const OptionRow& option : group.options) {
+      const OptionValue* value = parsed.Find(option.name);
+      if (!value || !option.store) continue;
+      void* target = targets.Find(option.targetType);
+      if (!target) {
+        std::fprintf(stderr, "tavix-host: internal fault: the command keeps no field for %s\n", option.name.c_str());
+        std::abort();
+      }
+      option.store(*value, target);
+    }
 }
 
 const OptionValue* ParsedArgs::Find(const std::string& name) const {

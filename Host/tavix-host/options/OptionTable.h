@@ -14,12 +14,20 @@
 //   --                               (everything after it is a positional argument)
 // Options and positional arguments may come in any order; every option may be given once.
 //
-// Adding an option: append an OptionRow, made with one of the makers below, to the group it belongs
-// to (DomeOptionGroup() in DomeOptions.cpp for what shapes a dome, or a command's own group), then
-// read it in the command from ParsedArgs by its long name. Adding a command: a CommandSyntax (name,
-// synopsis, description, positionals, groups), a function that calls ParseCommandLine with it, and a
-// line in main.cpp's command table.
+// Each row writes a typed field of the command's options struct (Into): the parser checks the value
+// against the row's range, the one place the range is stated, and the command reads the field. A
+// row without a field is read back from ParsedArgs by its long name.
+//
+// Adding an option: append an OptionRow, made with one of the makers below and given its field with
+// Into, to the group it belongs to: DomeOptionGroup() in options/DomeOptions.cpp for what describes
+// the dome the module makes (a field of DomeOptions), ShapeOptionGroup() there for what the host does
+// with the module's mesh (a field of shapekit::ShapeOptions, written through ShapeField there and
+// used by shapekit::ShapeDome), or a command's own group (a field of its own options struct).
+// Adding a command: a CommandSyntax (name, synopsis, description, positionals, groups), a function
+// that calls ParseCommandLine with it and its options structs as OptionTargets, and a line in
+// main.cpp's command table.
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +42,49 @@ enum class ValueKind {
   Path,     // a file name, not empty; with `extensions`, it must end in one of them (case ignored)
   Size,     // WIDTHxHEIGHT in pixels, each side a whole number in [min, max]
 };
+
+struct OptionValue;
+
+// Where a command's given options are written: its options structs, at most one of each type.
+class OptionTargets {
+ public:
+  template <class T>
+  OptionTargets& Add(T* target) {
+    m_targets.push_back({TypeKey<T>(), target});
+    return *this;
+  }
+  // The target of the type that key names, or null.
+  void* Find(const void* key) const;
+  // One address per type, standing for it.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+
+ private:
+  struct Target {
+    const void* key;
+    void* object;
+  };
+  std::vector<Target> m_targets;
+};
+
+// How a given value goes into a field of each type: a number, a whole number, a flag (true), a text,
+// all the numbers of a list; an optional one gets the value.
+namespace option_fields {
+void Set(double& field, const OptionValue& value);
+void Set(int& field, const OptionValue& value);
+void Set(bool& field, const OptionValue& value);
+void Set(std::string& field, const OptionValue& value);
+void Set(std::vector<double>& field, const OptionValue& value);
+template <class X>
+void Set(std::optional<X>& field, const OptionValue& value) {
+  X x{};
+  Set(x, value);
+  field = std::move(x);
+}
+}  // namespace option_fields
 
 struct OptionRow {
   std::string name;       // the long name with its dashes: "--division"
@@ -52,6 +103,30 @@ struct OptionRow {
   // Options that name the same group exclude each other ("give only one of ...").
   std::string exclusive;
   bool required = false;
+
+  // The typed field the option writes when it is given: the key of the struct's type it is a field
+  // of (OptionTargets::TypeKey), and how the value goes in. Empty for a row read by name.
+  const void* targetType = nullptr;
+  std::function<void(const OptionValue& value, void* target)> store;
+
+  // Writes the value into field, converted by the field's type (option_fields::Set).
+  template <class T, class F>
+  OptionRow Into(F T::*field) const {
+    return Writes<T>([field](const OptionValue& value, T& target) { option_fields::Set(target.*field, value); });
+  }
+  // Writes convert(value) into field: a choice into an enumeration, say.
+  template <class T, class F, class Convert>
+  OptionRow Into(F T::*field, Convert convert) const {
+    return Writes<T>([field, convert](const OptionValue& value, T& target) { target.*field = convert(value); });
+  }
+  // Writes the value into the struct T as write says, for a value that fills more than one field.
+  template <class T>
+  OptionRow Writes(std::function<void(const OptionValue& value, T& target)> write) const {
+    OptionRow copy = *this;
+    copy.targetType = OptionTargets::TypeKey<T>();
+    copy.store = [write](const OptionValue& value, void* target) { write(value, *static_cast<T*>(target)); };
+    return copy;
+  }
 
   OptionRow Alias(std::string shortName) const;
   OptionRow Required() const;
@@ -111,6 +186,10 @@ class ParsedArgs {
 
 enum class ParseOutcome { Run, Help, UsageError };
 
+// Writes every given option of groups that has a typed field into its struct among targets. A row
+// whose struct is not among them is a fault of the command's code: it says so on stderr and aborts.
+void StoreOptions(const std::vector<OptionGroup>& groups, const ParsedArgs& parsed, const OptionTargets& targets);
+
 // Reads args (the arguments after the command's name) against syntax. Help when --help or -h is given
 // anywhere; UsageError with one line in message (without the "tavix-host <command>:" prefix) for the
 // first fault; Run otherwise, with every required option and positional argument present.
@@ -121,7 +200,7 @@ ParseOutcome ParseArgs(const CommandSyntax& syntax, const std::vector<std::strin
 std::string HelpText(const CommandSyntax& syntax);
 
 // The shortest text that reads back as v, for help and messages: a whole number below 10^18 without
-// a fraction or exponent.
+// a fraction or exponent (shapekit::FormatNumber's WholeInFull).
 std::string FormatNumber(double v);
 
 // The values an option accepts, as its help and its faults state them: "0 to 8", "0 or more",

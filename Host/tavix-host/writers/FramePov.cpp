@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
+// Nine digits: more than povray or a reader of the legend needs.
+std::string Text(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::Digits9); }
 
-std::string Vector(double x, double y, double z) { return "<" + Number(x) + ", " + Number(y) + ", " + Number(z) + ">"; }
+std::string Vector(double x, double y, double z) { return "<" + Text(x) + ", " + Text(y) + ", " + Text(z) + ">"; }
 
 std::string Vector(const MeshPoint& p) { return Vector(p.x, p.y, p.z); }
 
@@ -62,7 +61,7 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
       << "global_settings { assumed_gamma 1.0 }\n"
       << "background { color rgb <0.75, 0.75, 0.75> }\n"
       << "camera {\n  orthographic\n  location " << Vector(middle, 0, -4 * span) << "\n  look_at "
-      << Vector(middle, 0, 0) << "\n  right x * " << Number(width) << "\n  up y * " << Number(height) << "\n}\n"
+      << Vector(middle, 0, 0) << "\n  right x * " << Text(width) << "\n  up y * " << Text(height) << "\n}\n"
       << "light_source { " << Vector(-span, span, -2 * span) << " color rgb 1 }\n"
       << "light_source { " << Vector(span, 0.5 * span, -span) << " color rgb 0.4 shadowless }\n"
       << "#declare TavixHub = texture { pigment { color rgb 0.2 } finish { ambient 0.15 diffuse 0.7 specular 0.4 } }\n";
@@ -80,11 +79,11 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
     };
     const MeshPoint p = at(s.a), q = at(s.b);
     if (p.x == q.x && p.y == q.y && p.z == q.z) continue;  // a strut of no length has no cylinder
-    out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Number(frame.strutRadius)
+    out << "  cylinder { " << Vector(p) << ", " << Vector(q) << ", " << Text(frame.strutRadius)
         << " texture { TavixStrut" << s.strutClass << " } }\n";
   }
   for (const shapekit::FrameHub& h : frame.hubs)
-    out << "  sphere { " << Vector(h.position) << ", " << Number(frame.hubRadius) << " texture { TavixHub } }\n";
+    out << "  sphere { " << Vector(h.position) << ", " << Text(frame.hubRadius) << " texture { TavixHub } }\n";
   // The dome's z axis is its up: spun 20 degrees about it (so that no edge of a whole sphere lies
   // along the view), then turned to point up the picture and 30 degrees towards the camera (which
   // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
@@ -100,13 +99,13 @@ HostStatus WriteFramePov(const shapekit::Frame& frame, const FramePovSettings& s
       const shapekit::FrameClass& c = frame.classes[i];
       out << "box { " << Vector(x, y, -1.5 * radius) << ", " << Vector(x + 0.7 * line, y + 0.7 * line, -1.5 * radius + 0.01)
           << " pigment { color rgb " << Vector(c.red, c.green, c.blue) << " } finish { ambient 1 diffuse 0 } no_shadow }\n";
-      label = c.label + "  " + Number(c.length) + " x " + std::to_string(c.count);
+      label = c.label + "  " + Text(c.length) + " x " + std::to_string(c.count);
     } else {
       label = "... " + std::to_string(frame.classes.size() - kFrameLegendLines) + " more classes";
     }
     out << "text {\n  ttf " << Quoted(settings.fontPath) << " " << Quoted(label)
         << " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale "
-        << Number(0.7 * line) << "\n  translate " << Vector(x + line, y + 0.05 * line, -1.5 * radius) << "\n}\n";
+        << Text(0.7 * line) << "\n  translate " << Vector(x + line, y + 0.05 * line, -1.5 * radius) << "\n}\n";
   }
   if (!out) return HostStatus::Fail("the frame could not be written");
   return HostStatus::Ok();

@@ -10,15 +10,14 @@
 #include "Host/ShapeKit/MeshCheck.h"
 #include "Host/ShapeKit/Vec.h"
 
+#include "Host/ShapeKit/Common.h"
+
 namespace {
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
+// Every size to the bit: openscad reads back what the plan holds.
+std::string Text(double v) { return shapekit::FormatNumber(v, shapekit::NumberText::Digits17); }
 
-std::string Vector(const MeshPoint& p) { return "[" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + "]"; }
+std::string Vector(const MeshPoint& p) { return "[" + Text(p.x) + ", " + Text(p.y) + ", " + Text(p.z) + "]"; }
 
 }  // namespace
 
@@ -27,13 +26,13 @@ const char* BedFace(const shapekit::PrintHub& hub) { return hub.base ? "seat" : 
 void WriteHubScad(const shapekit::HubPrintPlan& plan, size_t index, std::ostream& out, int facets) {
   const shapekit::PrintHub& hub = plan.hubs[index];
   const double mm = shapekit::MillimetresPer(plan.unit);
-  const auto size = [&](double v) { return Number(v * mm); };
+  const auto size = [&](double v) { return Text(v * mm); };
   std::string labels;
   for (const auto& s : hub.sockets) labels += (labels.empty() ? "" : " ") + s.label;
   out << "// Tavix printable hub " << hub.name << ": print " << hub.count << "; mirror twin: "
       << (hub.mirror.empty() ? "none" : hub.mirror) << "; struts " << labels << "\n"
       << "// Hub point " << hub.point << " of the shaped dome, " << (hub.base ? "a base hub (open fan)" : "a ring")
-      << "; tightest angle between two sockets " << Number(hub.tightestAngle) << " degrees.\n"
+      << "; tightest angle between two sockets " << Text(hub.tightestAngle) << " degrees.\n"
       << "// Laid as it prints, on its " << BedFace(hub) << " on z = 0. Sizes are in millimetres.\n"
       << "$fn = " << facets << ";\n"
       << "hub_point = " << hub.point << ";\n"

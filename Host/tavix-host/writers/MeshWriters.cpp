@@ -77,16 +77,6 @@ HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format) {
   return HostStatus::Ok();
 }
 
-bool ScalesMirror(double scaleX, double scaleY, double scaleZ) {
-  // Signs only: the product of three large scales may overflow, of three small ones vanish.
-  return (std::signbit(scaleX) != std::signbit(scaleY)) != std::signbit(scaleZ) && scaleX != 0 && scaleY != 0 &&
-         scaleZ != 0;
-}
-
-void ReverseCorners(CollectedMesh* mesh) {
-  for (MeshTriangle& t : mesh->triangles) std::swap(t.second, t.third);
-}
-
 namespace {
 
 void Point(ByteSink& out, const MeshPoint& p, std::string_view separator) {

@@ -35,12 +35,6 @@ std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
 // names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
 
-// Whether scales of these signs turn the dome inside out: an odd number of them is negative.
-bool ScalesMirror(double scaleX, double scaleY, double scaleZ);
-// Reverses the corner order of every triangle (first, third, second), so that a mirrored mesh faces
-// outward again.
-void ReverseCorners(CollectedMesh* mesh);
-
 // Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
 // printOutput is used by .pov only.
 void WriteMesh(const CollectedMesh& mesh, MeshFormat format, const std::string& printOutput, ByteSink& out);

@@ -20,10 +20,8 @@ namespace {
 
 constexpr int kMaxPictureSide = 16384;
 
-std::string Number(double v) { return ShortestDouble(v); }
-
 std::string Vector(double x, double y, double z) {
-  return "<" + Number(x) + ", " + Number(y) + ", " + Number(z) + ">";
+  return "<" + ShortestDouble(x) + ", " + ShortestDouble(y) + ", " + ShortestDouble(z) + ">";
 }
 
 // A POV-Ray string literal: backslashes and quotes escaped, control characters dropped.
@@ -227,8 +225,8 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
 
   out.Append("\n// The layout, once every dome's size is known.\n");
   out.Append("camera {\n  orthographic\n  location " + Vector(centreX, centreY, -4 * span) + "\n  look_at " +
-             Vector(centreX, centreY, 0) + "\n  right x * " + Number(frameWidth) + "\n  up y * " +
-             Number(frameHeight) + "\n}\n");
+             Vector(centreX, centreY, 0) + "\n  right x * " + ShortestDouble(frameWidth) + "\n  up y * " +
+             ShortestDouble(frameHeight) + "\n}\n");
   out.Append("light_source { " + Vector(centreX - span, centreY + span, -2 * span) + " color rgb 1 }\n");
   out.Append("light_source { " + Vector(centreX + span, centreY + 0.5 * span, -span) + " color rgb 0.3 shadowless }\n");
   for (size_t i = 0; i < count; ++i) {
@@ -238,14 +236,15 @@ HostStatus WritePovScene(ByteSink& out, size_t count, const PovSceneSettings& se
     // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
     const double own = placed[i].bounds.radius;
     const double scale = own > 0 && std::isfinite(own) ? own * unit : 1;
-    out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + Number(scale) +
+    out.Append("object {\n  TavixDome" + std::to_string(i + 1) + "\n  scale " + ShortestDouble(scale) +
                "\n  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n  translate " + Vector(x, top - cell / 2, 0) + "\n}\n");
     const std::string& label = placed[i].label;
     if (labels && !label.empty()) {
       const double width = kGlyphWidth * labelSize * static_cast<double>(label.size());
       out.Append("text {\n  ttf " + PovString(settings.fontPath) + " " + PovString(label) +
                  " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale " +
-                 Number(labelSize) + "\n  translate " + Vector(x - width / 2, top - cell - 0.35, -1.5) + "\n}\n");
+                 ShortestDouble(labelSize) + "\n  translate " + Vector(x - width / 2, top - cell - 0.35, -1.5) +
+                 "\n}\n");
     }
   }
   return out.Flush();
