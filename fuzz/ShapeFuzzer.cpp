@@ -3,8 +3,8 @@
 // refused with a reason; an accepted one must come out as a mesh the next steps take, closed where a
 // closed cut was asked for, and go through the cut list, the hub classes, the frame and the hub plan.
 //
-// Input: byte 0 options (bit 0 up vertex, bit 1 up keep, bit 2 cut, bit 3 closed), byte 1 the cut
-// fraction in 255ths, byte 2 the point count (at most 64), then per point three doubles of raw bits
+// Input: byte 0 options (bit 0 up vertex, bit 1 up keep, bit 2 cut, bit 3 closed, bit 5 a class I
+// breakdown first at frequency 1 to 4, from the low bits of byte 1), byte 1 the cut fraction in 255ths, byte 2 the point count (at most 64), then per point three doubles of raw bits
 // (or, with bit 4 of byte 0, three signed bytes each, for small integer grids), then triangles of
 // three bytes, each corner modulo the point count plus 2 (so some name no point).
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "Host/ShapeKit/CutListText.h"
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Frequency.h"
 #include "Host/ShapeKit/HubPrint.h"
 #include "Host/ShapeKit/MeshCheck.h"
 #include "Host/ShapeKit/MeshEdges.h"
@@ -49,14 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += 3;
   }
   mesh.ended = mesh.trianglesEnded = true;
-
-  shapekit::ShapedDome shaped;
-  const std::string error = shapekit::ShapeDome(mesh, options, &shaped);
-  if (!error.empty()) return 0;
   const auto fail = [](const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
   };
+  if (flags & 32) {
+    const int32_t frequency = 1 + data[1] % 4;
+    CollectedMesh broken;
+    if (!shapekit::BreakDown(mesh, frequency, &broken).empty()) return 0;
+    if (!shapekit::CheckShapeMesh(broken).empty()) fail("a breakdown is refused by the mesh check");
+    if (broken.triangles.size() != mesh.triangles.size() * size_t(frequency * frequency))
+      fail("a breakdown has the wrong number of triangles");
+    mesh = std::move(broken);
+  }
+
+  shapekit::ShapedDome shaped;
+  const std::string error = shapekit::ShapeDome(mesh, options, &shaped);
+  if (!error.empty()) return 0;
   if (!shapekit::CheckShapeMesh(shaped.mesh).empty()) fail("the shaped mesh is refused by the mesh check");
   if (options.closed && !shapekit::FindEdges(shaped.mesh).closedManifold) fail("a closed cut is not closed");
   const shapekit::CutList list = shapekit::BuildCutList(shaped.mesh, options.radius);

@@ -20,6 +20,44 @@ double EndAngle(const MeshPoint& from, const MeshPoint& to, const MeshPoint& n) 
   return Degrees(std::asin(std::max(-1.0, std::min(1.0, s))));
 }
 
+// The least width of the points seen from above: over the sides of their convex hull, the largest
+// distance of a point from the side's line, the smallest of those. 0 for fewer than three points or
+// points on one line.
+double LeastWidth(const std::vector<MeshPoint>& points) {
+  std::vector<std::pair<double, double>> p;
+  for (const MeshPoint& q : points) p.push_back({q.x, q.y});
+  std::sort(p.begin(), p.end());
+  p.erase(std::unique(p.begin(), p.end()), p.end());
+  if (p.size() < 3) return 0;
+  const auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& a,
+                       const std::pair<double, double>& b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  // Andrew's monotone chain, counter-clockwise, collinear points dropped.
+  std::vector<std::pair<double, double>> hull(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) return 0;
+  double least = HUGE_VAL;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const auto& a = hull[i];
+    const auto& b = hull[(i + 1) % hull.size()];
+    const double side = std::hypot(b.first - a.first, b.second - a.second);
+    double farthest = 0;
+    for (const auto& q : hull) farthest = std::max(farthest, turn(a, b, q) / side);
+    least = std::min(least, farthest);
+  }
+  return least;
+}
+
 }  // namespace
 
 std::string StrutLabel(int32_t index) {
@@ -83,17 +121,37 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   // Faces: each side's class, found by its end points among the sorted struts.
   const auto classOf = [&](int32_t a, int32_t b) { return StrutClassOf(list, a, b); };
   bool longLabels = list.strutClasses.size() > 26;
-  std::map<std::string, int32_t> faces;
+  std::map<std::string, FaceClass> faces;  // sums of the angles and areas until the end
   for (const MeshTriangle& t : mesh.triangles) {
-    std::string labels[3] = {list.strutClasses[size_t(classOf(t.first, t.second))].label,
-                             list.strutClasses[size_t(classOf(t.second, t.third))].label,
-                             list.strutClasses[size_t(classOf(t.third, t.first))].label};
-    std::sort(labels, labels + 3, [](const std::string& x, const std::string& y) {
-      return x.size() != y.size() ? x.size() < y.size() : x < y;
+    const MeshPoint& a = mesh.points[size_t(t.first)];
+    const MeshPoint& b = mesh.points[size_t(t.second)];
+    const MeshPoint& c = mesh.points[size_t(t.third)];
+    // Each side with the angle that faces it: at the corner it does not touch.
+    std::pair<std::string, double> sides[3] = {
+        {list.strutClasses[size_t(classOf(t.first, t.second))].label, AngleBetween(Sub(a, c), Sub(b, c))},
+        {list.strutClasses[size_t(classOf(t.second, t.third))].label, AngleBetween(Sub(b, a), Sub(c, a))},
+        {list.strutClasses[size_t(classOf(t.third, t.first))].label, AngleBetween(Sub(c, b), Sub(a, b))}};
+    std::sort(sides, sides + 3, [](const std::pair<std::string, double>& x, const std::pair<std::string, double>& y) {
+      if (x.first.size() != y.first.size()) return x.first.size() < y.first.size();
+      return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
-    ++faces[longLabels ? labels[0] + "-" + labels[1] + "-" + labels[2] : labels[0] + labels[1] + labels[2]];
+    const std::string& l0 = sides[0].first;
+    const std::string& l1 = sides[1].first;
+    const std::string& l2 = sides[2].first;
+    const std::string labels = longLabels ? l0 + "-" + l1 + "-" + l2 : l0 + l1 + l2;
+    FaceClass& face = faces[labels];
+    face.labels = labels;
+    ++face.count;
+    for (int k = 0; k < 3; ++k) face.angles[k] += sides[k].second;
+    const double area = 0.5 * Norm(Cross(Sub(b, a), Sub(c, a)));
+    face.area += area;
+    list.totals.surfaceArea += area;
   }
-  for (const auto& [labels, n] : faces) list.faces.push_back({labels, n});
+  for (auto& [labels, face] : faces) {
+    for (double& angle : face.angles) angle /= face.count;
+    face.area /= face.count;
+    list.faces.push_back(face);
+  }
 
   // Totals.
   bool any = false;
@@ -109,14 +167,43 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   list.totals.faces = int32_t(mesh.triangles.size());
   list.totals.height = high - low;
   const bool open = std::find(list.base.begin(), list.base.end(), true) != list.base.end();
+  const double floorLevel = low + kPlaneTolerance * (high - low);
   std::vector<MeshPoint> base;
   for (size_t i = 0; i < mesh.points.size(); ++i) {
     if (list.valence[i] == 0) continue;
-    if (open ? list.base[i] : mesh.points[i].z <= low + kPlaneTolerance * (high - low)) base.push_back(mesh.points[i]);
+    if (open ? list.base[i] : mesh.points[i].z <= floorLevel) base.push_back(mesh.points[i]);
   }
+  list.totals.basePoints = int32_t(base.size());
+  double baseLow = HUGE_VAL, baseHigh = -HUGE_VAL;
+  for (const MeshPoint& p : base) baseLow = std::min(baseLow, p.z), baseHigh = std::max(baseHigh, p.z);
+  list.totals.baseSpread = base.empty() ? 0 : baseHigh - baseLow;
+  list.totals.baseLevel = list.totals.baseSpread <= kPlaneTolerance * (high - low);
   for (size_t i = 0; i < base.size(); ++i)
     for (size_t j = i + 1; j < base.size(); ++j)
-      list.totals.baseWidth = std::max(list.totals.baseWidth, std::hypot(base[i].x - base[j].x, base[i].y - base[j].y));
+      list.totals.baseSpan = std::max(list.totals.baseSpan, std::hypot(base[i].x - base[j].x, base[i].y - base[j].y));
+  list.totals.baseWidth = LeastWidth(base);
+
+  // The floor seen from above. An open dome's outline encloses the faces' signed areas seen from
+  // above, added up (each side inside the dome is run along once each way, and only the outline is
+  // left); a closed dome's floor is its flat faces at the lowest level.
+  double floor = 0;
+  for (const MeshTriangle& t : mesh.triangles) {
+    const MeshPoint& a = mesh.points[size_t(t.first)];
+    const MeshPoint& b = mesh.points[size_t(t.second)];
+    const MeshPoint& c = mesh.points[size_t(t.third)];
+    const double seen = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (open) floor += seen;
+    else if (a.z <= floorLevel && b.z <= floorLevel && c.z <= floorLevel) floor += std::fabs(seen);
+  }
+  list.totals.floorArea = 0.5 * std::fabs(floor);
+
+  list.totals.closed = edges.closedManifold;
+  if (list.totals.closed) {
+    double volume = 0;
+    for (const MeshTriangle& t : mesh.triangles)
+      volume += Dot(mesh.points[size_t(t.first)], Cross(mesh.points[size_t(t.second)], mesh.points[size_t(t.third)]));
+    list.totals.volume = volume / 6;
+  }
   return list;
 }
 

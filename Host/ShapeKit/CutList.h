@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Host/HostKit/MeshCollector.h"
+#include "Host/ShapeKit/Shaping.h"
 
 namespace shapekit {
 
@@ -39,15 +41,32 @@ struct ValenceCount {
 struct FaceClass {
   std::string labels;  // the three strut labels sorted, "AAB" (joined by '-' once a label has two letters)
   int32_t count;
+  // The corner angles in degrees, each the one facing the strut of the same place in labels (for
+  // "AAB" the two angles facing the A struts, then the one facing B), and the face's flat area: the
+  // means over the class, whose faces have the same three lengths.
+  double angles[3] = {0, 0, 0};
+  double area = 0;
 };
 
 struct CutListTotals {
   int32_t points = 0, struts = 0, faces = 0;
   double totalLength = 0;
   double height = 0;     // highest less lowest point
-  double baseWidth = 0;  // widest horizontal span between two base points (on the open edge of a cut
-                         // dome; the lowest points of a closed one)
+  // The base: the points on the open edge of a cut dome, the lowest points of a closed one, seen
+  // from above. Its width is the outline's least width (the narrowest gap between two parallel
+  // vertical planes that hold it: across its flats, the footprint a foundation needs); its span the
+  // widest distance between two base points (across its corners).
+  int32_t basePoints = 0;
+  double baseWidth = 0;
+  double baseSpan = 0;
+  double baseSpread = 0;  // highest less lowest base point
+  bool baseLevel = true;  // the spread is within kPlaneTolerance of the height
+  double surfaceArea = 0;  // the faces' areas added up (a closed dome's floor among them)
+  double floorArea = 0;    // the area the base outline encloses, seen from above
+  bool closed = false;     // every strut between two faces, each wound against the other
+  double volume = 0;       // the volume the faces enclose, when closed
 };
+
 
 struct CutList {
   double radius = 1;
@@ -62,6 +81,7 @@ struct CutList {
   std::vector<bool> base;
   std::vector<MeshPoint> normals;
   bool sphere = false;
+  std::optional<CutKept> cut;  // what the cut kept, from the shaping (ShapedDome::kept), when cut
 };
 
 // For a mesh that CheckShapeMesh accepts, at the radius its lengths are measured against (> 0).

@@ -7,13 +7,24 @@
 namespace shapekit {
 namespace {
 
+// Appends the formatted text whole, however long: a hub where a closed dome's floor fans out has a
+// name of hundreds of labels.
 void Append(std::string* out, const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);
+  va_list again;
+  va_copy(again, args);
   const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  if (n > 0) out->append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
+  if (n > 0 && size_t(n) < sizeof buffer) {
+    out->append(buffer, size_t(n));
+  } else if (n > 0) {
+    std::string text(size_t(n) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, again);
+    out->append(text.data(), size_t(n));
+  }
+  va_end(again);
 }
 
 // A JSON string of a label or name: letters, digits and '-' only, so no escaping is needed.
@@ -68,11 +79,26 @@ std::string CutListText(const CutList& list, const HubClassification& hubs) {
     }
     out += "\n";
   }
-  Append(&out, "Faces:\n");
-  for (const FaceClass& f : list.faces) Append(&out, "  %-8s %6d\n", f.labels.c_str(), f.count);
-  Append(&out, "Totals: %d points, %d struts, %d faces, strut length %.6f, height %.6f, base width %.6f\n",
-         list.totals.points, list.totals.struts, list.totals.faces, list.totals.totalLength, list.totals.height,
-         list.totals.baseWidth);
+  Append(&out, "Faces (the corner angle facing each strut, in degrees, and the area):\n");
+  for (const FaceClass& f : list.faces)
+    Append(&out, "  %-8s %6d  %.4f %.4f %.4f  %.6f\n", f.labels.c_str(), f.count, f.angles[0], f.angles[1],
+           f.angles[2], f.area);
+  const CutListTotals& t = list.totals;
+  Append(&out,
+         "Totals: %d points, %d struts, %d faces, strut length %.6f, height %.6f, base width %.6f (%.6f across "
+         "corners)\n",
+         t.points, t.struts, t.faces, t.totalLength, t.height, t.baseWidth, t.baseSpan);
+  Append(&out, "Areas: faces %.6f, floor %.6f", t.surfaceArea, t.floorArea);
+  if (t.closed) Append(&out, "; volume enclosed %.6f", t.volume);
+  out += "\n";
+  if (list.cut) {
+    if (t.baseLevel) Append(&out, "Base: %d hubs, level\n", t.basePoints);
+    else
+      Append(&out,
+             "Base: %d hubs, NOT LEVEL: their heights spread over %.6f; risers or shims under the low hubs make up "
+             "the difference\n",
+             t.basePoints, t.baseSpread);
+  }
   return out;
 }
 
@@ -90,14 +116,25 @@ std::string CutListJson(const CutList& list, const HubClassification& hubs) {
   for (size_t i = 0; i < list.hubs.size(); ++i)
     Append(&out, "%s{\"valence\": %d, \"count\": %d}", i ? ", " : "", list.hubs[i].valence, list.hubs[i].count);
   out += "], \"faces\": [";
-  for (size_t i = 0; i < list.faces.size(); ++i)
-    Append(&out, "%s{\"labels\": %s, \"count\": %d}", i ? ", " : "", Quoted(list.faces[i].labels).c_str(),
-           list.faces[i].count);
+  for (size_t i = 0; i < list.faces.size(); ++i) {
+    const FaceClass& f = list.faces[i];
+    Append(&out, "%s{\"labels\": %s, \"count\": %d, \"angles\": [%.17g, %.17g, %.17g], \"area\": %.17g}",
+           i ? ", " : "", Quoted(f.labels).c_str(), f.count, f.angles[0], f.angles[1], f.angles[2], f.area);
+  }
+  const CutListTotals& t = list.totals;
   Append(&out,
          "], \"totals\": {\"points\": %d, \"struts\": %d, \"faces\": %d, \"strut_length\": %.17g, \"height\": %.17g, "
-         "\"base_width\": %.17g}, \"hub_classes\": [",
-         list.totals.points, list.totals.struts, list.totals.faces, list.totals.totalLength, list.totals.height,
-         list.totals.baseWidth);
+         "\"base_width\": %.17g, \"base_span\": %.17g, \"base_points\": %d, \"base_spread\": %.17g, "
+         "\"base_level\": %s, \"surface_area\": %.17g, \"floor_area\": %.17g, \"closed\": %s, \"volume\": ",
+         t.points, t.struts, t.faces, t.totalLength, t.height, t.baseWidth, t.baseSpan, t.basePoints, t.baseSpread,
+         t.baseLevel ? "true" : "false", t.surfaceArea, t.floorArea, t.closed ? "true" : "false");
+  if (t.closed) Append(&out, "%.17g}", t.volume);
+  else out += "null}";
+  if (list.cut)
+    Append(&out, ", \"cut\": {\"asked\": %.17g, \"kept\": %.17g, \"kept_height\": %.17g, \"height\": %.17g}",
+           list.cut->asked, list.cut->kept, list.cut->keptHeight, list.cut->height);
+  else out += ", \"cut\": null";
+  out += ", \"hub_classes\": [";
   for (size_t i = 0; i < hubs.classes.size(); ++i) {
     const HubClass& c = hubs.classes[i];
     Append(&out, "%s{\"name\": %s, \"count\": %d, \"base\": %s, \"mirror\": %s, \"sockets\": [", i ? ", " : "",

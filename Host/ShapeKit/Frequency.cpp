@@ -1,6 +1,7 @@
 #include "Host/ShapeKit/Frequency.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -76,9 +77,13 @@ std::string BreakDown(const CollectedMesh& base, int32_t frequency, CollectedMes
           p = first ? q : Add(p, q);
           first = false;
         }
-        if (!(Dot(p, p) > 0))
+        const double squared = Dot(p, p);
+        if (!(squared > 0))
           return "triangle " + std::to_string(t) + "'s grid point " + std::to_string(i) + ", " + std::to_string(j) +
                  " lies at the centre, which has no direction to push it out along";
+        if (!std::isfinite(squared))
+          return "triangle " + std::to_string(t) + "'s grid point " + std::to_string(i) + ", " + std::to_string(j) +
+                 " is too far out for its length to be a number";
         p = Unit(p);
         const PointKey key{Bits(p.x), Bits(p.y), Bits(p.z)};
         const auto found = numbers.emplace(key, int32_t(points.size()));
@@ -88,11 +93,18 @@ std::string BreakDown(const CollectedMesh& base, int32_t frequency, CollectedMes
     }
     // Row j starts at j (2N + 3 - j) / 2.
     const auto point = [&](int32_t i, int32_t j) { return grid[size_t(j * (2 * frequency + 3 - j) / 2 + i)]; };
+    const size_t first = triangles.size();
     for (int32_t j = 0; j < frequency; ++j) {
       for (int32_t i = 0; i + j < frequency; ++i) {
         triangles.push_back({point(i, j), point(i + 1, j), point(i, j + 1)});
         if (i + j + 1 < frequency) triangles.push_back({point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
       }
+    }
+    // Corners that are one point seen from the centre give one point twice.
+    for (size_t k = first; k < triangles.size(); ++k) {
+      const MeshTriangle& s = triangles[k];
+      if (s.first == s.second || s.second == s.third || s.third == s.first)
+        return "triangle " + std::to_string(t) + " has two corners in one direction from the centre";
     }
   }
   *out = MakeMesh(std::move(points), std::move(triangles));

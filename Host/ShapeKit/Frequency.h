@@ -29,7 +29,9 @@ int32_t MaxFrequency(int64_t baseTriangles, int64_t triangleLimit);
 //
 // frequency 1 only projects the base's points; frequency 2 is the module's first halving of a solid
 // whose corners it projects. Fails, naming the fault, for a mesh CheckShapeMesh refuses, a
-// frequency below 1, or a grid point at the centre (which has no direction to push it along).
+// frequency below 1, a grid point at the centre (which has no direction to push it along) or one
+// so far out that its squared length overflows, and a triangle two of whose corners lie in one
+// direction from the centre.
 std::string BreakDown(const CollectedMesh& base, int32_t frequency, CollectedMesh* out);
 
 // Every point multiplied by the three scale factors, x by scaleX and so on, as the module scales the

@@ -1,5 +1,6 @@
 #include "Host/ShapeKit/Shaping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,20 @@
 #include "Host/ShapeKit/VertexUp.h"
 
 namespace shapekit {
+namespace {
+
+// Highest less lowest point that a triangle uses.
+double UsedHeight(const CollectedMesh& mesh) {
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const MeshTriangle& t : mesh.triangles)
+    for (const int32_t c : {t.first, t.second, t.third}) {
+      low = std::min(low, mesh.points[size_t(c)].z);
+      high = std::max(high, mesh.points[size_t(c)].z);
+    }
+  return high - low;
+}
+
+}  // namespace
 
 UpMode EffectiveUp(const ShapeOptions& options) {
   if (options.up) return *options.up;
@@ -52,6 +67,7 @@ std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, Sh
     if (!error.empty()) return "turned vertex-up, " + error;
   }
   if (options.cut) {
+    const double height = UsedHeight(shaped.mesh);  // the height the plane is measured on
     CutPlane plane;
     error = FindCutPlane(shaped.mesh, *options.cut, &plane);
     if (!error.empty()) return error;
@@ -63,6 +79,12 @@ std::string ShapeDome(const CollectedMesh& mesh, const ShapeOptions& options, Sh
     if (!error.empty()) return "cut, " + error;
     shaped.cut = true;
     shaped.cutHeight = plane.height;
+    CutKept kept;
+    kept.asked = *options.cut;
+    kept.height = height;
+    kept.keptHeight = UsedHeight(shaped.mesh);
+    kept.kept = kept.keptHeight / kept.height;
+    shaped.kept = kept;
   }
   *out = std::move(shaped);
   return std::string();

@@ -30,11 +30,22 @@ UpMode EffectiveUp(const ShapeOptions& options);
 // it (--cut, --closed, --radius, --frequency), and what is wrong.
 std::string CheckShapeOptions(const ShapeOptions& options);
 
+// What a cut kept: the fraction asked for, and the height of the dome left over the height the cut
+// was measured on (the diameter, for a dome turned vertex-up). Cutting whole triangles keeps down
+// to the lowest level of points at or above the plane, which may lie well above it.
+struct CutKept {
+  double asked = 0;
+  double kept = 0;        // keptHeight / height
+  double keptHeight = 0;  // highest less lowest point left
+  double height = 0;      // of the dome before the cut
+};
+
 struct ShapedDome {
   CollectedMesh mesh;
   int32_t topPoint = -1;  // the point turned up, in the input's numbering; -1 when not turned
   bool cut = false;
   double cutHeight = 0;   // z of the cut plane in the shaped dome (at its radius) when cut
+  std::optional<CutKept> kept;  // when cut
 };
 
 // Checks the mesh (CheckShapeMesh) and the options, then scales to the radius, turns, and cuts, in

@@ -195,6 +195,51 @@ TEST(ShapeCli, The3V58DomeThroughEveryCommand) {
 #endif
 }
 
+// A cut says what it kept: the module's 2V has no level between 1/2 and 1, so --cut 0.625 keeps the
+// hemisphere, and the class I 3V 5/8 keeps 0.594 of the diameter with its base hubs at two heights
+// about 0.016 of the radius apart (here 2000: 31.9 mm), which struts calls out; a closed cut keeps
+// what it was asked and stands on a level floor.
+TEST(ShapeCli, CutsSayWhatTheyKeptAndWhetherTheBaseIsLevel) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // in the output, in this order
+  } cases[] = {
+      {{"mesh", "--solid", "icosahedron", "--division", "1", "--cut", "0.625", "-o", dir.File("d.stl")},
+       {"shaped (vertex-up, cut 0.625): 26 points, 40 triangles\n",
+        "the cut kept 0.5000 of the height (--cut 0.625): the top 1.000000 of 2.000000; no level of whole triangles "
+        "lies nearer the plane"}},
+      {{"struts", "--solid", "icosahedron", "--division", "1", "--cut", "0.5"},
+       {"the cut kept 0.5000 of the height (--cut 0.5): the top 1.000000 of 2.000000\n", "Base: 10 hubs, level\n"}},
+      {{"struts", "--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2000"},
+       {"the cut kept 0.5938 of the height (--cut 0.625): the top 2375.184948 of 4000.000000",
+        "Base: 15 hubs, NOT LEVEL: their heights spread over 31.906335; risers or shims"}},
+      {{"struts", "--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--closed"},
+       {"the cut kept 0.6250 of the height (--cut 0.625): the top 1.250000 of 2.000000\n", "; volume enclosed ",
+        "Base: 30 hubs, level\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DescribeHost(c.args));
+    const ChildResult r = Host(c.args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = r.out.find(line, at);
+      ASSERT_NE(at, std::string::npos) << "[" << line << "] not in:\n" << r.out;
+    }
+  }
+  const ChildResult json =
+      Host({"struts", "--json", "--solid", "icosahedron", "--frequency", "3", "--cut", "0.625"}, dir);
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::smatch m;
+  const std::regex spread(R"("base_points": 15, "base_spread": ([0-9.e-]+), "base_level": false)");
+  ASSERT_TRUE(std::regex_search(json.out, m, spread)) << json.out;
+  EXPECT_NEAR(std::stod(m[1]), 0.016, 0.0005);
+  const std::regex kept(R"("cut": \{"asked": 0.625, "kept": ([0-9.e-]+), )");
+  ASSERT_TRUE(std::regex_search(json.out, m, kept)) << json.out;
+  EXPECT_NEAR(std::stod(m[1]), 0.5938, 5e-5);
+}
+
 // A scaled or mirrored dome is broken down unscaled and scaled after, as the module scales its own
 // domes: each coordinate is the unscaled one times its factor, to the bit, and a mirrored dome's
 // triangles turn their corners round so that it still faces outward.
@@ -289,45 +334,105 @@ std::string PythonMissing() {
   return "";
 }
 
-// argv: the OBJ that mesh wrote, the JSON that struts printed, the radius. Prints the cut list twice
+// argv: for each dome, the OBJ that mesh wrote, the JSON that struts printed, the radius. Prints
+// "== JSON" and then the dome's cut list twice
 // in one form: once computed here from the mesh's edges (grouped by length within 1e-9 of the
-// radius, from the shortest), once as the JSON has it.
+// radius, from the shortest), once as the JSON has it. With it the faces (each corner angle facing
+// its strut by the law of cosines, the area by Heron's rule), the surface, the floor the open
+// outline encloses (its loops walked, by the shoelace rule) or a closed dome's volume, and the base:
+// its hubs' height spread, its least width (over the sides of qhull's hull of it) and its span.
 const char* const kCompareScript = R"PY(
 import json, sys
 import numpy as np
-obj, js, radius = sys.argv[1], sys.argv[2], float(sys.argv[3])
-pts, faces = [], []
-for line in open(obj):
-    f = line.split()
-    if f and f[0] == 'v': pts.append([float(v) for v in f[1:4]])
-    if f and f[0] == 'f': faces.append([int(v.split('/')[0]) - 1 for v in f[1:4]])
-P = np.array(pts)
-edges = {}
-for f in faces:
-    for i in range(3):
-        a, b = f[i], f[(i + 1) % 3]
-        edges[(min(a, b), max(a, b))] = True
-used = sorted({c for f in faces for c in f})
-lengths = sorted(float(np.linalg.norm(P[a] - P[b])) for a, b in edges)
-classes = []
-for l in lengths:
-    if not classes or l - classes[-1][0] > 1e-9 * radius: classes.append([l])
-    else: classes[-1].append(l)
-valence = {}
-for a, b in edges:
-    valence[a] = valence.get(a, 0) + 1
-    valence[b] = valence.get(b, 0) + 1
-hubs = {}
-for v in valence.values(): hubs[v] = hubs.get(v, 0) + 1
-print('points %d triangles %d' % (len(used), len(faces)))
-for c in classes: print('class %.9f %d' % (np.mean(c) / radius, len(c)))
-for v in sorted(hubs): print('hub %d %d' % (v, hubs[v]))
-print('--')
-d = json.load(open(js))
-print('points %d triangles %d' % (d['points'], d['triangles']))
-for s in d['struts']: print('class %.9f %d' % (s['chord_factor'], s['count']))
-for h in d['hubs']: print('hub %d %d' % (h['valence'], h['count']))
-print('--')
+from scipy.spatial import ConvexHull
+
+def compare(obj, js, radius):
+    pts, faces = [], []
+    for line in open(obj):
+        f = line.split()
+        if f and f[0] == 'v': pts.append([float(v) for v in f[1:4]])
+        if f and f[0] == 'f': faces.append([int(v.split('/')[0]) - 1 for v in f[1:4]])
+    P = np.array(pts)
+    edges = {}
+    for f in faces:
+        for i in range(3):
+            a, b = f[i], f[(i + 1) % 3]
+            edges[(min(a, b), max(a, b))] = True
+    used = sorted({c for f in faces for c in f})
+    lengths = sorted(float(np.linalg.norm(P[a] - P[b])) for a, b in edges)
+    classes = []
+    for l in lengths:
+        if not classes or l - classes[-1][0] > 1e-9 * radius: classes.append([l])
+        else: classes[-1].append(l)
+    valence = {}
+    for a, b in edges:
+        valence[a] = valence.get(a, 0) + 1
+        valence[b] = valence.get(b, 0) + 1
+    hubs = {}
+    for v in valence.values(): hubs[v] = hubs.get(v, 0) + 1
+    print('points %d triangles %d' % (len(used), len(faces)))
+    for c in classes: print('class %.9f %d' % (np.mean(c) / radius, len(c)))
+    for v in sorted(hubs): print('hub %d %d' % (v, hubs[v]))
+    length = {e: float(np.linalg.norm(P[e[0]] - P[e[1]])) for e in edges}
+    L = lambda a, b: length[(min(a, b), max(a, b))]
+    label, at, by_length = {}, 0, sorted(edges, key=lambda e: length[e])
+    for i, c in enumerate(classes):
+        for e in by_length[at:at + len(c)]: label[e] = chr(65 + i)
+        at += len(c)
+    side = lambda a, b: (min(a, b), max(a, b))
+    shapes, surface = {}, 0.0
+    for f in faces:
+        corners = []
+        for i in range(3):
+            a, b, c = f[i], f[(i + 1) % 3], f[(i + 2) % 3]
+            corners.append((label[side(a, b)], np.degrees(np.arccos((L(b, c) ** 2 + L(c, a) ** 2 - L(a, b) ** 2) / (2 * L(b, c) * L(c, a))))))
+        corners.sort()
+        s = (L(f[0], f[1]) + L(f[1], f[2]) + L(f[2], f[0])) / 2
+        area = np.sqrt(s * (s - L(f[0], f[1])) * (s - L(f[1], f[2])) * (s - L(f[2], f[0])))
+        surface += area
+        e = shapes.setdefault(''.join(l for l, _ in corners), [0, np.zeros(3), 0.0])
+        e[0] += 1; e[1] += [a for _, a in corners]; e[2] += area
+    if len(classes) <= 26:
+        for k in sorted(shapes): print('face %s %d %s %.7f' % (k, shapes[k][0], ' '.join('%.5f' % a for a in shapes[k][1] / shapes[k][0]), shapes[k][2] / shapes[k][0] / radius ** 2))
+    count = {}
+    for f in faces:
+        for i in range(3): count[side(f[i], f[(i + 1) % 3])] = count.get(side(f[i], f[(i + 1) % 3]), 0) + 1
+    after = {f[i]: f[(i + 1) % 3] for f in faces for i in range(3) if count[side(f[i], f[(i + 1) % 3])] == 1}
+    z = P[used, 2]
+    low = z.min() + 1e-6 * np.ptp(z)
+    base = sorted(after) if after else [i for i in used if P[i, 2] <= low]
+    floor, todo = 0.0, set(after)
+    while todo:
+        loop = [todo.pop()]
+        while after[loop[-1]] != loop[0]: loop.append(after[loop[-1]]); todo.discard(loop[-1])
+        floor += np.dot(P[loop, 0], np.roll(P[loop, 1], -1)) - np.dot(np.roll(P[loop, 0], -1), P[loop, 1])
+    floor = abs(floor) / 2
+    if not after:
+        floor = sum(abs(np.cross(P[f[1], :2] - P[f[0], :2], P[f[2], :2] - P[f[0], :2])) / 2 for f in faces if all(P[c, 2] <= low for c in f))
+    B = P[base][:, :2]
+    H = B[ConvexHull(B).vertices] if len(B) >= 3 else B
+    width = min((max(abs(np.cross(H[(i + 1) % len(H)] - H[i], H - H[i])) / np.linalg.norm(H[(i + 1) % len(H)] - H[i])) for i in range(len(H))), default=0.0) if len(H) >= 3 else 0.0
+    span = float(np.sqrt(((B[:, None, :] - B[None, :, :]) ** 2).sum(axis=2)).max()) if len(B) else 0.0
+    closed = not after and all(n == 2 for n in count.values())
+    volume = sum(np.dot(P[f[0]], np.cross(P[f[1]], P[f[2]])) for f in faces) / 6 if closed else None
+    r2, r3 = radius ** 2, radius ** 3
+    print('surface %.7f floor %.7f closed %s' % (surface / r2, floor / r2, closed), 'volume %.7f' % (volume / r3) if closed else 'volume None')
+    print('base %d width %.7f span %.7f spread %.7f' % (len(base), width / radius, span / radius, np.ptp(P[base][:, 2]) / radius))
+    print('--')
+    d = json.load(open(js))
+    print('points %d triangles %d' % (d['points'], d['triangles']))
+    for s in d['struts']: print('class %.9f %d' % (s['chord_factor'], s['count']))
+    for h in d['hubs']: print('hub %d %d' % (h['valence'], h['count']))
+    if len(d['struts']) <= 26:
+        for f in d['faces']: print('face %s %d %s %.7f' % (f['labels'], f['count'], ' '.join('%.5f' % a for a in f['angles']), f['area'] / r2))
+    t = d['totals']
+    print('surface %.7f floor %.7f closed %s' % (t['surface_area'] / r2, t['floor_area'] / r2, t['closed']), 'volume %.7f' % (t['volume'] / r3) if t['closed'] else 'volume None')
+    print('base %d width %.7f span %.7f spread %.7f' % (t['base_points'], t['base_width'] / radius, t['base_span'] / radius, t['base_spread'] / radius))
+    print('--')
+
+for at in range(1, len(sys.argv), 3):
+    print('== %s' % sys.argv[at + 1])
+    compare(sys.argv[at], sys.argv[at + 1], float(sys.argv[at + 2]))
 )PY";
 
 // Shaped domes of every solid and a random dome: struts lists the struts and hubs of the very mesh
@@ -343,27 +448,46 @@ TEST(ShapeCli, StrutsMatchNumpyOnTheWrittenMesh) {
   domes.push_back({"--solid", "octahedron", "--division", "3", "--up", "vertex", "--radius", "3"});
   domes.push_back({"--solid", "cube", "--division", "2", "--scale", "1,2,-1", "--cut", "0.4"});
   domes.push_back({"--random", "--points", "60", "--cut", "0.5", "--radius", "3"});
-  for (const auto& dome : domes) {
+  // Every solid's class I breakdown at a few frequencies: cut, closed, mirrored, or whole.
+  const char* const frequencies[][2] = {{"3", "5"}, {"4", "6"}, {"3", "5"}, {"2", "4"}, {"3", "5"}, {"2", "4"}};
+  for (size_t s = 0; s < 6; ++s) {
+    domes.push_back({"--solid", kSolids[s], "--frequency", frequencies[s][0], "--cut", "0.625", "--radius", "2"});
+    domes.push_back({"--solid", kSolids[s], "--frequency", frequencies[s][1], "--cut", "0.5", "--closed"});
+  }
+  domes.push_back({"--solid", "icosahedron", "--frequency", "6", "--scale", "1,1,-1"});
+  domes.push_back({"--solid", "cube", "--frequency", "5", "--scale", "2,1,1", "--cut", "0.4", "--up", "keep"});
+  // One python run for all of them: its start (numpy and scipy) takes longer than a dome's check.
+  std::vector<std::string> compare = {"/usr/bin/python3", dir.File("compare.py")};
+  for (size_t d = 0; d < domes.size(); ++d) {
+    const std::vector<std::string>& dome = domes[d];
     SCOPED_TRACE(DescribeHost(dome));
-    std::vector<std::string> mesh = {"mesh", "-o", dir.File("d.obj")}, struts = {"struts", "--json"};
+    const std::string obj = dir.File("d" + std::to_string(d) + ".obj");
+    const std::string json = dir.File("d" + std::to_string(d) + ".json");
+    std::vector<std::string> mesh = {"mesh", "-o", obj}, struts = {"struts", "--json"};
     mesh.insert(mesh.end(), dome.begin(), dome.end());
     struts.insert(struts.end(), dome.begin(), dome.end());
     const ChildResult written = Host(mesh, dir), listed = Host(struts, dir);
     ASSERT_EQ(written.status, 0) << written.err;
     ASSERT_EQ(listed.status, 0) << listed.err;
-    WriteBytes(dir.File("d.json"), listed.out);
+    WriteBytes(json, listed.out);
     std::string radius = "1";
     for (size_t i = 0; i + 1 < dome.size(); ++i)
       if (dome[i] == "--radius") radius = dome[i + 1];
-    std::string output;
-    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("compare.py"), dir.File("d.obj"), dir.File("d.json"), radius},
-                         &output),
-              0)
-        << output;
-    const size_t split = output.find("--\n");
-    ASSERT_NE(split, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, split + 3), output.substr(split + 3)) << "numpy above, struts --json below";
-    EXPECT_GT(Count(output, "class "), 2u) << output;
+    compare.insert(compare.end(), {obj, json, radius});
+  }
+  std::string output;
+  ASSERT_EQ(RunCommand(compare, &output), 0) << output;
+  for (size_t d = 0; d < domes.size(); ++d) {
+    SCOPED_TRACE(DescribeHost(domes[d]));
+    const std::string mark = "== " + dir.File("d" + std::to_string(d) + ".json") + "\n";
+    const size_t from = output.find(mark);
+    ASSERT_NE(from, std::string::npos) << output;
+    const size_t start = from + mark.size();
+    const std::string one = output.substr(start, output.find("== ", start) - start);
+    const size_t split = one.find("--\n");
+    ASSERT_NE(split, std::string::npos) << one;
+    EXPECT_EQ(one.substr(0, split + 3), one.substr(split + 3)) << "numpy above, struts --json below";
+    EXPECT_GT(Count(one, "class "), 2u) << one;
   }
 }
 
@@ -391,6 +515,9 @@ TEST(ShapeCli, ClosedCutsAreClosedOutwardSolids) {
     for (const char* division : {"1", "2", "3", "4"}) domes.push_back({"--solid", solid, "--division", division});
   domes.push_back({"--random", "--points", "80"});
   domes.push_back({"--solid", "icosahedron", "--division", "2", "--scale", "1,1,-1"});
+  // The class I 3V 5/8 dome, and a mirrored class I dome of another solid.
+  domes.push_back({"--solid", "icosahedron", "--frequency", "3"});
+  domes.push_back({"--solid", "dodecahedron", "--frequency", "5", "--scale", "-1,1,1"});
   const auto admesh = [&](const std::vector<std::string>& dome, std::string* output) {
     std::vector<std::string> args = {"mesh", "-o", dir.File("d.stl"), "--radius", "2.5"};
     args.insert(args.end(), dome.begin(), dome.end());
@@ -412,14 +539,26 @@ TEST(ShapeCli, ClosedCutsAreClosedOutwardSolids) {
     SCOPED_TRACE(DescribeHost(dome));
     const std::string out = admesh(dome, &output);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(shaped \(vertex-up, cut 0.625, closed, radius 2.5\): \d+ points, (\d+) triangles)")))
-        << out;
-    EXPECT_EQ(AdmeshField(output, "Number of facets"), std::stod(m[1]));
+    const std::regex shaped(R"(shaped \((frequency \d+, )?vertex-up, cut 0.625, closed, radius 2.5\): \d+ points, (\d+) )"
+                            R"(triangles)");
+    ASSERT_TRUE(std::regex_search(out, m, shaped)) << out;
+    EXPECT_EQ(AdmeshField(output, "Number of facets"), std::stod(m[2]));
+    EXPECT_EQ(AdmeshField(output, "Number of parts"), 1) << output;
     for (const char* fix : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
                             "Backwards edges", "Normals fixed"})
       EXPECT_EQ(AdmeshField(output, fix), 0) << fix << "\n" << output;
     const double volume = AdmeshField(output, "Volume");
     EXPECT_GT(volume, 0);
+    if (dome[2] == "--frequency") {
+      // The volume struts reports for the closed dome is the one admesh measures (its STL in floats).
+      std::vector<std::string> struts = {"struts", "--json", "--radius", "2.5"};
+      struts.insert(struts.end(), dome.begin(), dome.end());
+      const ChildResult listed = Host(struts, dir);
+      ASSERT_EQ(listed.status, 0) << listed.err;
+      ASSERT_TRUE(std::regex_search(listed.out, m, std::regex(R"("closed": true, "volume": ([0-9.e+-]+))")))
+          << listed.out;
+      EXPECT_NEAR(std::stod(m[1]), volume, 1e-5 * volume);
+    }
     if (four) {
       const double h = AdmeshField(output, "Max Z") - AdmeshField(output, "Min Z");
       const double cap = pi * h * h * (3 * radius - h) / 3;

@@ -2,8 +2,10 @@
 // 4V, and every solid and a random dome against numpy's own shaping and listing of the written mesh.
 #include "Host/ShapeKit/CutList.h"
 
+#include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -65,7 +67,29 @@ TEST(CutList, TwoFrequencyHemisphereAndSphere) {
   }
   EXPECT_EQ(list.totals.struts, 65);
   EXPECT_NEAR(list.totals.height, 2.0, 1e-9);
-  EXPECT_NEAR(list.totals.baseWidth, 4.0, 1e-9);
+  // The base is a regular decagon of B struts round the equator: 2 cos 18 degrees across its flats
+  // and 2 across its corners, enclosing 5 sin 36 degrees, at radius 2.
+  EXPECT_NEAR(list.totals.baseWidth, 2.0 * 1.9021130325903, 1e-9);
+  EXPECT_NEAR(list.totals.baseSpan, 4.0, 1e-9);
+  EXPECT_NEAR(list.totals.floorArea, 4.0 * 2.9389262614624, 1e-8);
+  EXPECT_EQ(list.totals.basePoints, 10);
+  EXPECT_TRUE(list.totals.baseLevel);
+  EXPECT_FALSE(list.totals.closed);
+  // The faces: AAB with corners 55.57, 55.57 and 68.86 degrees, BBB equilateral; their areas by
+  // (B / 2) sqrt(A^2 - B^2 / 4) and B^2 sqrt(3) / 4, at radius 2.
+  ASSERT_EQ(list.faces.size(), 2u);
+  const struct {
+    const char* labels;
+    int32_t count;
+    double angles[3], area;
+  } faces[] = {{"AAB", 30, {55.56901, 55.56901, 68.86198}, 4 * 0.1393001}, {"BBB", 10, {60, 60, 60}, 4 * 0.1653961}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(list.faces[i].labels, faces[i].labels);
+    EXPECT_EQ(list.faces[i].count, faces[i].count);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(list.faces[i].angles[k], faces[i].angles[k], 2e-5) << faces[i].labels;
+    EXPECT_NEAR(list.faces[i].area, faces[i].area, 4e-7) << faces[i].labels;
+  }
+  EXPECT_NEAR(list.totals.surfaceArea, 30 * faces[0].area + 10 * faces[1].area, 2e-5);
   EXPECT_NEAR(list.totals.totalLength, 2.0 * (30 * 0.546533 + 35 * 0.618034), 1e-4);
 
   const CutList whole = shapekit::BuildCutList(Shape(sphere, std::nullopt).mesh, 1.0);
@@ -97,7 +121,10 @@ struct Independent {
   std::vector<std::array<double, 4>> classes;  // length, count, end angle min, max
   std::map<int32_t, int32_t> hubs;
   std::map<std::string, int32_t> faces;
-  double height = 0, baseWidth = 0, totalLength = 0, topSpread = 0;
+  std::map<std::string, std::array<double, 4>> faceShapes;  // three angles and the area
+  double height = 0, baseWidth = 0, baseSpan = 0, baseSpread = 0, surfaceArea = 0, floorArea = 0, totalLength = 0,
+         topSpread = 0;
+  std::optional<double> volume;
 };
 
 Independent RunIndependent(const CollectedMesh& mesh, double cut, double radius, const hosttest::ScratchDir& dir) {
@@ -124,10 +151,17 @@ Independent RunIndependent(const CollectedMesh& mesh, double cut, double radius,
     } else if (key == "face") {
       std::string labels;
       int32_t n;
-      lines >> labels >> n;
+      std::array<double, 4> shape;
+      lines >> labels >> n >> shape[0] >> shape[1] >> shape[2] >> shape[3];
       out.faces[labels] = n;
+      out.faceShapes[labels] = shape;
     } else if (key == "height") lines >> out.height;
     else if (key == "base_width") lines >> out.baseWidth;
+    else if (key == "base_span") lines >> out.baseSpan;
+    else if (key == "base_spread") lines >> out.baseSpread;
+    else if (key == "surface_area") lines >> out.surfaceArea;
+    else if (key == "floor_area") lines >> out.floorArea;
+    else if (key == "volume") lines >> out.volume.emplace();
     else if (key == "total_length") lines >> out.totalLength;
     else if (key == "top_z_spread") lines >> out.topSpread;
     else ADD_FAILURE() << "unexpected line " << key << " in\n" << output;
@@ -157,11 +191,25 @@ void ExpectSameAsIndependent(const CollectedMesh& mesh, double cut, double radiu
   EXPECT_EQ(Valences(list), ref.hubs);
   if (list.strutClasses.size() <= 26) {
     std::map<std::string, int32_t> faces;
-    for (const auto& f : list.faces) faces[f.labels] = f.count;
+    for (const auto& f : list.faces) {
+      faces[f.labels] = f.count;
+      const auto shape = ref.faceShapes.find(f.labels);
+      if (shape == ref.faceShapes.end()) continue;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.angles[k], shape->second[size_t(k)], 1e-6) << f.labels << " " << k;
+      EXPECT_NEAR(f.area, shape->second[3], 1e-9 * radius * radius) << f.labels;
+    }
     EXPECT_EQ(faces, ref.faces);
   }
   EXPECT_NEAR(list.totals.height, ref.height, eps);
   EXPECT_NEAR(list.totals.baseWidth, ref.baseWidth, eps);
+  EXPECT_NEAR(list.totals.baseSpan, ref.baseSpan, eps);
+  EXPECT_NEAR(list.totals.baseSpread, ref.baseSpread, eps);
+  EXPECT_NEAR(list.totals.surfaceArea, ref.surfaceArea, 1e-9 * ref.surfaceArea);
+  EXPECT_NEAR(list.totals.floorArea, ref.floorArea, 1e-9 * radius * radius);
+  EXPECT_EQ(list.totals.closed, ref.volume.has_value());
+  if (ref.volume) {
+    EXPECT_NEAR(list.totals.volume, *ref.volume, 1e-9 * *ref.volume);
+  }
   EXPECT_NEAR(list.totals.totalLength, ref.totalLength, 1e-9 * ref.totalLength);
 }
 

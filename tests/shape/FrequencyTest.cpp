@@ -206,6 +206,12 @@ TEST(Frequency, LimitsAndFaults) {
   const CollectedMesh flat = shapekit::MakeMesh({{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   EXPECT_NE(shapekit::BreakDown(flat, 2, &out).find("lies at the centre"), std::string::npos);
   EXPECT_EQ(shapekit::BreakDown(flat, 1, &out), "");
+  // Two corners in one direction would give triangles with one point twice; so far out that the
+  // squared length overflows, no direction can be taken.
+  const CollectedMesh ray = shapekit::MakeMesh({{1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  EXPECT_EQ(shapekit::BreakDown(ray, 3, &out), "triangle 0 has two corners in one direction from the centre");
+  const CollectedMesh far = shapekit::MakeMesh({{1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e200}}, {{0, 1, 2}});
+  EXPECT_NE(shapekit::BreakDown(far, 2, &out).find("too far out"), std::string::npos);
   // Scaling after the breakdown: each axis by its own factor, exactly.
   CollectedMesh scaled = BrokenDown(kOctahedron, 3);
   const CollectedMesh unit = scaled;

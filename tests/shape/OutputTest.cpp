@@ -28,6 +28,7 @@ Listed Hemisphere2V(double radius) {
   shapekit::ShapedDome shaped;
   EXPECT_EQ(shapekit::ShapeDome(shapetest::GeodesicMesh(kIcosahedron, 1), options, &shaped), "");
   Listed out{shaped.mesh, shapekit::BuildCutList(shaped.mesh, radius), {}};
+  out.list.cut = shaped.kept;
   out.hubs = shapekit::ClassifyHubs(out.mesh, out.list);
   return out;
 }
@@ -56,8 +57,13 @@ TEST(CutListJson, PythonsParserReadsTheTwoFrequencyFigures) {
                         " '%.4f' % s['end_angle_min'], '%.4f' % s['end_angle_max'])\n"
                         "print(' '.join('%d:%d' % (h['valence'], h['count']) for h in j['hubs']))\n"
                         "print(' '.join('%s:%d' % (f['labels'], f['count']) for f in j['faces']))\n"
+                        "for f in j['faces']: print(f['labels'], ' '.join('%.4f' % a for a in f['angles']), '%.6f' % f['area'])\n"
                         "t = j['totals']\n"
                         "print(t['points'], t['struts'], t['faces'], '%.4f %.6f %.6f' % (t['strut_length'], t['height'], t['base_width']))\n"
+                        "print('%.6f %d %.6f' % (t['base_span'], t['base_points'], t['base_spread']), t['base_level'],"
+                        " '%.6f %.6f' % (t['surface_area'], t['floor_area']), t['closed'], t['volume'])\n"
+                        "c = j['cut']\n"
+                        "print('%.6f %.6f %.6f %.6f' % (c['asked'], c['kept'], c['kept_height'], c['height']))\n"
                         "for c in j['hub_classes']: print(c['name'], c['count'], c['base'], c['mirror'], ''.join(s['strut'] for s in c['sockets']),"
                         " ' '.join('%.2f' % s['gap'] for s in c['sockets'] if 'gap' in s))\n",
                         dir.File("list.json")},
@@ -70,7 +76,11 @@ TEST(CutListJson, PythonsParserReadsTheTwoFrequencyFigures) {
             "B 0.61803 1.23607 35 18.0000 18.0000\n"
             "4:10 5:6 6:10\n"
             "AAB:30 BBB:10\n"
-            "26 65 40 76.0544 2.000000 4.000000\n"
+            "AAB 55.5690 55.5690 68.8620 0.557201\n"
+            "BBB 60.0000 60.0000 60.0000 0.661585\n"
+            "26 65 40 76.0544 2.000000 3.804226\n"
+            "4.000000 10 0.000000 True 23.331863 11.755705 False None\n"
+            "0.500000 0.500000 2.000000 4.000000\n"
             "AAAAA 6 False None AAAAA 72.00 72.00 72.00 72.00 72.00\n"
             "ABBABB 10 False None ABBABB 58.28 63.43 58.28 58.28 63.43 58.28\n"
             "BABB 5 True BBAB BABB 58.28 58.28 63.43\n"  // a fan of the six-way hub's gaps
@@ -83,8 +93,14 @@ TEST(CutListText, TheTwoFrequencyHemisphereAsAPersonReadsIt) {
   const std::string text = shapekit::CutListText(d.list, d.hubs);
   for (const char* line : {"  A          30       0.546533     0.546533  15.8587\n",
                            "  B          35       0.618034     0.618034  18.0000\n", "  4            10\n",
-                           "  BABB            5  base, mirror of BBAB\n", "  AAB          30\n",
-                           "Totals: 26 points, 65 struts, 40 faces, strut length 38.027181"})
+                           "  BABB            5  base, mirror of BBAB\n",
+                           "Faces (the corner angle facing each strut, in degrees, and the area):\n"
+                           "  AAB          30  55.5690 55.5690 68.8620  0.139300\n"
+                           "  BBB          10  60.0000 60.0000 60.0000  0.165396\n",
+                           "Totals: 26 points, 65 struts, 40 faces, strut length 38.027181, height 1.000000, base "
+                           "width 1.902113 (2.000000 across corners)\n"
+                           "Areas: faces 5.832966, floor 2.938926\n"
+                           "Base: 10 hubs, level\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nnot in:\n" << text;
 }
 

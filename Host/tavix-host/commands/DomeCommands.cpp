@@ -228,10 +228,13 @@ int GalleryCommand(const std::vector<std::string>& args) {
     options.platonic = entries[i].platonic;
     options.division = entries[i].division;
     options.points = entries[i].points;
-    status = MakeAndBuild(*session, options, &made[i]);
+    const std::optional<int32_t> frequency =
+        entries[i].frequency > 0 ? std::optional<int32_t>(entries[i].frequency) : std::nullopt;
+    status = MakeAndBuild(*session, options, &made[i], frequency);
     if (status.ok() && entries[i].cut > 0) {
       shapekit::ShapeOptions shape;
       shape.cut = entries[i].cut;
+      shape.frequency = frequency;
       std::string line;
       status = ShapeMadeDome(shape, &made[i], &line);
     }

@@ -148,13 +148,15 @@ bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCut
   HostStatus status = HostSession::Open(options.modulePath, &session);
   if (status.ok()) status = MakeAndBuild(*session, options, &out->made, shape.frequency);
   std::string line;
-  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line);
+  shapekit::ShapedDome shaped;
+  if (status.ok()) status = ShapeMadeDome(shape, &out->made, &line, &shaped);
   if (!status.ok()) {
     *exitStatus = CommandFailed(syntax.name, status.message());
     return false;
   }
   out->lines = {out->made.line, line};
   out->list = shapekit::BuildCutList(out->made.mesh, shape.radius);
+  out->list.cut = shaped.kept;
   out->hubs = shapekit::ClassifyHubs(out->made.mesh, out->list);
   return true;
 }

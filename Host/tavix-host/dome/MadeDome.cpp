@@ -98,6 +98,16 @@ HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, 
   if (!error.empty()) return HostStatus::Fail("cannot shape the dome: " + error);
   *line = "shaped (" + DescribeShaping(options) + "): " + std::to_string(shaped.mesh.points.size()) + " points, " +
           std::to_string(shaped.mesh.triangles.size()) + " triangles";
+  if (shaped.kept) {
+    // Whole triangles end at a level of points on or above the plane, which may lie well above it.
+    const shapekit::CutKept& kept = *shaped.kept;
+    char text[256];
+    std::snprintf(text, sizeof text, "\nthe cut kept %.4f of the height (--cut %s): the top %.6f of %.6f", kept.kept,
+                  ShortestDouble(kept.asked).c_str(), kept.keptHeight, kept.height);
+    *line += text;
+    if (std::fabs(kept.kept - kept.asked) > 0.005)
+      *line += "; no level of whole triangles lies nearer the plane (--closed cuts at the plane itself)";
+  }
   made->mesh = std::move(shaped.mesh);
   if (info) {
     *info = std::move(shaped);

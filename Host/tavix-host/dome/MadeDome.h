@@ -40,7 +40,8 @@ HostStatus BuildDomeMesh(ModuleDome& dome, const DomeRecord& record, std::option
                          CollectedMesh* mesh, std::string* line = nullptr);
 
 // Shapes made->mesh in place (after the mirror fix, so a cut or closed dome faces outward too) and
-// answers the line that describes the shaped dome; fails with ShapeDome's message.
+// answers the line that describes the shaped dome (two lines for a cut: the second says what share
+// of the height the cut kept); fails with ShapeDome's message.
 HostStatus ShapeMadeDome(const shapekit::ShapeOptions& options, MadeDome* made, std::string* line,
                          shapekit::ShapedDome* info = nullptr);
 

@@ -404,8 +404,10 @@ std::vector<GalleryEntry> GalleryEntries() {
   }
   for (const int points : {8, 15, 30, 60, 99})
     entries.push_back({"Ran Dome " + std::to_string(points), 99, 2, double(points)});
-  // What builders make: the 2V hemisphere, 3/8 of a 4V dome, a 5/8 dome and a cut random dome.
+  // What builders make: the 2V hemisphere, the class I 3V 5/8 dome, 3/8 of the module's 4V dome, a
+  // 5/8 dome and a cut random dome.
   entries.push_back({"2V 1/2", 2, 1, 15, 0.5});
+  entries.push_back({"3V 5/8", 2, 0, 15, 0.625, 3});
   entries.push_back({"Icosa 4V 3/8", 2, 2, 15, 0.375});
   entries.push_back({"Octa 2 5/8", 1, 2, 15, 0.625});
   entries.push_back({"Ran Dome 60 5/8", 99, 2, 60, 0.625});

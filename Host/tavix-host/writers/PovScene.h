@@ -77,6 +77,7 @@ struct GalleryEntry {
   std::string label;
   double platonic, division, points;
   double cut = 0;  // the top fraction of the height kept (vertex-up, whole triangles), 0 for the whole dome
+  int frequency = 0;  // the host's class I breakdown of the solid (division 0), 0 for the module's own
 };
 inline constexpr int kGalleryColumns = 5;
 std::vector<GalleryEntry> GalleryEntries();
