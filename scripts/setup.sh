@@ -12,6 +12,7 @@ main_packages=(
   binutils-mingw-w64-i686                # windres: the Linux module embeds the compiled resources
   povray fonts-dejavu-core               # renders tavix-host scenes; the labels use DejaVu Sans
   libglpk-dev:i386                       # the stock plan's integer program (Linux builds are i686)
+  nodejs                                 # bundles three.js into tavix-host's page viewer (npm ci below)
 )
 test_packages=(
   g++-mingw-w64-i686                     # win32 build
@@ -44,15 +45,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ "$need_i386" = 0 ] && [ "${#missing[@]}" = 0 ]; then
-  exit 0
+# npm comes with some node installations; Debian's npm package only where there is none.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
+if [ "$need_i386" = 1 ] || [ "${#missing[@]}" != 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  if [ "$need_i386" = 1 ]; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "setup: done" >&2
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-if [ "$need_i386" = 1 ]; then
-  $sudo dpkg --add-architecture i386
+# The page viewer's npm packages, exactly as package-lock.json pins them: three.js and its bundler
+# for every build; with the tests, playwright-core (drives the system's chromium) and the glTF
+# validator. No package's install script runs. Done again only when the lock file or the set changes.
+view="$(dirname "$0")/../Host/tavix-host/view"
+lock="$(sha256sum "$view/package-lock.json" | cut -d' ' -f1)"
+want="$lock ${1:-all}"
+have="$(cat "$view/node_modules/.tavix-installed" 2>/dev/null || true)"
+# Everything installed serves the main job as well.
+if [ "$have" != "$want" ] && [ "$have" != "$lock all" ]; then
+  echo "setup: npm ci in Host/tavix-host/view" >&2
+  omit=()
+  if [ "${1:-}" = main ]; then omit=(--omit=dev); fi
+  (cd "$view" && npm ci --ignore-scripts --no-audit --no-fund "${omit[@]}" >/dev/null)
+  echo "$want" > "$view/node_modules/.tavix-installed"
 fi
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-echo "setup: done" >&2

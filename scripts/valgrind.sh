@@ -56,6 +56,9 @@ check scene-add-3 $bin/tavix-host scene add "$out/domes.tavixscene" --solid dode
 check scene-list $bin/tavix-host scene list "$out/domes.tavixscene"
 check scene-export $bin/tavix-host scene export "$out/domes.tavixscene" -o "$out/domes.pov"
 check scene-remove $bin/tavix-host scene remove "$out/domes.tavixscene" Tavix002
+# The page and the frame as glTF, of a frequency dome.
+check view $bin/tavix-host view --solid icosahedron --frequency 4 --cut 0.625 --unit m -o "$out/dome.html"
+check mesh-glb-frame $bin/tavix-host mesh --solid icosahedron --frequency 4 --cut 0.625 --frame -o "$out/dome.glb"
 # The dialog on the headless windows, bound to a dome.
 check dialog $bin/tavix-host dialog
 check object_tests $bin/object_tests --gtest_brief=1

@@ -2,8 +2,10 @@
 // write a number as text, and the strut class of an edge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace shapekit {
 
@@ -24,5 +26,10 @@ std::string FormatNumber(double v, NumberText style = NumberText::Shortest);
 // The class of the strut from point a to point b (either order) in list.struts, which is sorted by
 // its end points; the strut must be there.
 int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b);
+
+// Strut labels one after another, as a hub's sockets are named. While a dome has at most 26 strut
+// classes every label is one letter and they run together ("ABBABB"); past that a label may be two
+// letters, so they are joined by '-' ("A-B-AM-A-AM-B") and read back unambiguously.
+std::string JoinLabels(const std::vector<std::string>& labels, size_t strutClassCount);
 
 }  // namespace shapekit

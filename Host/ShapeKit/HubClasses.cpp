@@ -45,13 +45,9 @@ std::vector<Socket> Mirrored(const std::vector<Socket>& s, bool ring) {
 }
 
 std::string Labels(const std::vector<Socket>& s, const CutList& list) {
-  std::string out;
-  const bool joined = list.strutClasses.size() > 26;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (joined && i > 0) out += '-';
-    out += list.strutClasses[size_t(s[i].strutClass)].label;
-  }
-  return out;
+  std::vector<std::string> labels;
+  for (const Socket& socket : s) labels.push_back(list.strutClasses[size_t(socket.strutClass)].label);
+  return JoinLabels(labels, list.strutClasses.size());
 }
 
 // A ring's first socket: the rotation whose class sequence comes first, then whose gaps do.

@@ -31,6 +31,7 @@ const CommandEntry kCommands[] = {
     {"mesh", "make a dome and write its mesh (the format from the file's extension)", MeshCommand},
     {"render", "make a dome and render it (or its frame) to a PNG with povray", RenderCommand},
     {"struts", "make a dome and print its cut list: struts, hubs and faces by class", StrutsCommand},
+    {"view", "make a dome and write its page: the frame in 3-D beside the cut list, for a browser", ViewCommand},
     {"hubs", "make a dome and write a 3-D printable hub for each hub class", HubsCommand},
     {"gallery", "one picture of every base solid at divisions 0 to 4 and some random domes", GalleryCommand},
     {"record", "make a dome and write the 57-byte record the module saves for it", RecordCommand},

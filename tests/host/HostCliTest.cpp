@@ -266,7 +266,7 @@ TEST(HostCli, EveryFailureIsOneLineOnStderr) {
       {{"mesh", "--solid", "sphere", "-o", out}, "--solid: 'sphere' is not one of", out},
       {{"mesh", "--solid", "cube", "--random", "-o", out}, "give only one of --solid, --random or --platonic", out},
       {{"mesh", "--solid", "cube"}, "missing -o FILE", ""},
-      {{"mesh", "-o", dir.File("out.txt")}, "-o: '" + dir.File("out.txt") + "' is not a .obj, .ply, .off, .stl or .pov file",
+      {{"mesh", "-o", dir.File("out.txt")}, "-o: '" + dir.File("out.txt") + "' is not a .obj, .ply, .off, .stl, .pov or .glb file",
        dir.File("out.txt")},
       {{"mesh", "-o", dir.File("missing") + "/out.obj"}, "cannot write '" + dir.File("missing") + "/out.obj'", ""},
       {{"mesh", "-o", dir.File("folder.obj")}, "it is a folder", ""},

@@ -261,7 +261,7 @@ TEST(MeshWriters, RefusedMeshesAndNamesLeaveNoFile) {
     const CollectedMesh* mesh;
     const char* message;
   } cases[] = {
-      {"unknown extension", "dome.xyz", &good, "unknown mesh format '.xyz' (use .obj, .ply, .off, .stl or .pov)"},
+      {"unknown extension", "dome.xyz", &good, "unknown mesh format '.xyz' (use .obj, .ply, .off, .stl, .pov or .glb)"},
       {"no extension", "dome", &good, "the file name has no extension"},
       {"the module never ended the mesh", "dome.obj", &notEnded, "the mesh is incomplete"},
       {"corner past the last point", "dome.ply", &pastTheEnd, "triangle 3 names point 6, but the mesh has 6 points"},

@@ -4,6 +4,7 @@
 // process, beside the module it loads.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -38,6 +39,18 @@ size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
+}
+
+// The first `columns` fields of each line of a CSV text.
+std::string CsvColumns(const std::string& csv, size_t columns) {
+  std::istringstream lines(csv);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = 0;
+    for (size_t i = 0; i < columns && at != std::string::npos; ++i) at = line.find(',', at == 0 && i == 0 ? 0 : at + 1);
+    out += line.substr(0, at) + "\n";
+  }
+  return out;
 }
 
 // What struts --json says, read with patterns rather than the host's own code.
@@ -210,7 +223,7 @@ TEST(ShapeCli, The3V58DomeThroughEveryCommand) {
                                       dir.File("hubs")}),
                                 dir);
   ASSERT_EQ(hubs.status, 0) << hubs.err;
-  EXPECT_EQ(ReadBytes(dir.File("hubs/hubs.csv")),
+  EXPECT_EQ(CsvColumns(ReadBytes(dir.File("hubs/hubs.csv")), 4),
             "class,count,mirror,struts\nAAAAA,6,,AAAAA\nABCBCB,30,,ABCBCB\nCCCCCC,10,,CCCCCC\nBCBC,5,CBCB,BCBC\n"
             "CBCB,5,BCBC,CBCB\nCCCC,5,,CCCC\n");
   EXPECT_NE(hubs.out.find("6 hub classes for 61 hubs"), std::string::npos) << hubs.out;
@@ -222,6 +235,57 @@ TEST(ShapeCli, The3V58DomeThroughEveryCommand) {
   EXPECT_NE(picture.out.find(shaped), std::string::npos) << picture.out;
   EXPECT_GT(std::filesystem::file_size(dir.File("f.png")), 1000u);
 #endif
+}
+
+// --up-axis y turns the dome to stand on y in every format, exactly: each point (x, y, z) of the
+// z-up file is (x, z, -y) in the y-up one, and the triangles are the same corners in the same order
+// (a turn keeps them facing outward). --up-axis z is the default, to the byte.
+TEST(ShapeCli, UpAxisYTurnsEveryFormatExactly) {
+  ScratchDir dir;
+  const std::vector<std::string> dome = {"--solid", "octahedron", "--frequency", "3", "--cut", "0.7", "--scale", "1,2,1"};
+  for (const char* ext : {".obj", ".ply", ".off", ".stl", ".pov"}) {
+    SCOPED_TRACE(ext);
+    std::map<std::string, std::string> bytes;
+    for (const char* axis : {"", "z", "y"}) {
+      std::vector<std::string> args = {"mesh", "-o", dir.File(std::string("d-") + axis + ext)};
+      args.insert(args.end(), dome.begin(), dome.end());
+      if (*axis) args.insert(args.end(), {"--up-axis", axis});
+      const ChildResult r = Host(args, dir);
+      ASSERT_EQ(r.status, 0) << DescribeHost(args) << "\n" << r.err;
+      bytes[axis] = ReadBytes(args[2]);
+    }
+    EXPECT_EQ(bytes[""], bytes["z"]);
+    EXPECT_NE(bytes[""], bytes["y"]);
+    // Binary formats: the same layout, other numbers.
+    if (std::string(ext) == ".stl" || std::string(ext) == ".ply") {
+      EXPECT_EQ(bytes[""].size(), bytes["y"].size());
+    }
+  }
+  const CollectedMesh z = hosttest::ReadObj(dir.File("d-z.obj")), y = hosttest::ReadObj(dir.File("d-y.obj"));
+  ASSERT_EQ(z.points.size(), y.points.size());
+  ASSERT_GT(z.points.size(), 20u);
+  for (size_t i = 0; i < z.points.size(); ++i) {
+    EXPECT_EQ(hosttest::Bits(y.points[i].x), hosttest::Bits(z.points[i].x)) << i;
+    EXPECT_EQ(hosttest::Bits(y.points[i].y), hosttest::Bits(z.points[i].z)) << i;
+    EXPECT_EQ(hosttest::Bits(y.points[i].z), hosttest::Bits(0.0 - z.points[i].y)) << i;
+  }
+  ASSERT_EQ(z.triangles.size(), y.triangles.size());
+  for (size_t t = 0; t < z.triangles.size(); ++t)
+    EXPECT_TRUE(z.triangles[t].first == y.triangles[t].first && z.triangles[t].second == y.triangles[t].second &&
+                z.triangles[t].third == y.triangles[t].third)
+        << t;
+  // The binary PLY's doubles, read where they lie: after the header, three per point.
+  for (const char* axis : {"z", "y"}) {
+    const std::string ply = ReadBytes(dir.File(std::string("d-") + axis + ".ply"));
+    const size_t at = ply.find("end_header\n") + 11;
+    for (size_t i = 0; i < z.points.size(); ++i) {
+      double c[3];
+      std::memcpy(c, ply.data() + at + 24 * i, sizeof c);
+      const MeshPoint& p = z.points[i];
+      const double want[3] = {p.x, *axis == 'y' ? p.z : p.y, *axis == 'y' ? 0.0 - p.y : p.z};
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(hosttest::Bits(c[k]), hosttest::Bits(want[k])) << axis << " point " << i;
+    }
+  }
 }
 
 // A cut says what it kept: the module's 2V has no level between 1/2 and 1, so --cut 0.625 keeps the
@@ -751,47 +815,145 @@ TEST(ShapeCli, CutDomesStandUprightInTheirPictures) {
 }
 #endif
 
-// hubs for the 2V hemisphere at 2 m with 20 mm struts: the four classes, how many of each, a model
-// per class, and (with openscad) an STL per class that admesh finds closed.
-TEST(ShapeCli, HubsOfThe2VHemisphere) {
+// argv: a binary STL of a print plate. Its parts (triangles joined by shared corners), its box, and
+// the least distance between two parts' boxes along x or y: prints "parts N box X0 Y0 Z0 X1 Y1 Z1
+// apart D".
+const char* const kPlateScript = R"PY(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+n = struct.unpack('<I', data[80:84])[0]
+corners = [struct.unpack('<9f', data[84 + 50 * i + 12:84 + 50 * i + 48]) for i in range(n)]
+parent = {}
+def find(a):
+    while parent.setdefault(a, a) != a:
+        parent[a] = parent[parent[a]]; a = parent[a]
+    return a
+for c in corners:
+    p = [c[0:3], c[3:6], c[6:9]]
+    find(p[0]); parent[find(p[1])] = find(p[0]); parent[find(p[2])] = find(p[0])
+boxes = {}
+for c in corners:
+    r = find(c[0:3]); b = boxes.setdefault(r, [1e30] * 3 + [-1e30] * 3)
+    for k in range(3):
+        p = c[k * 3:k * 3 + 3]
+        for i in range(3): b[i] = min(b[i], p[i]); b[3 + i] = max(b[3 + i], p[i])
+bs = list(boxes.values())
+apart = min([max(b[0] - a[3], a[0] - b[3], b[1] - a[4], a[1] - b[4]) for i, a in enumerate(bs) for b in bs[i + 1:]] or [1e9])
+box = [min(b[i] for b in bs) for i in range(3)] + [max(b[3 + i] for b in bs) for i in range(3)]
+print('parts %d box %s apart %.4f' % (len(bs), ' '.join('%.4f' % v for v in box), apart))
+)PY";
+
+// hubs for the 2V hemisphere at 2 m with 20 mm struts: the four classes, how many of each, on which
+// face, a model per class; and (with openscad) an STL per class that admesh finds one closed part,
+// and plates that hold what the dome needs and a spare of each, apart and on the bed. Sizes given in
+// metres make the same models, in millimetres.
+TEST(ShapeCli, HubsOfThe2VHemisphereOnPlates) {
   ScratchDir dir;
   const std::string out = dir.File("made/hubs");  // made with its parent
   const ChildResult r = Host({"hubs", "--solid", "icosahedron", "--division", "1", "--cut", "0.5", "--radius", "2000",
-                              "--strut-diameter", "20", "--facets", "12", "-o", out},
+                              "--strut-diameter", "20", "--facets", "12", "-o", out, "--plate", "220x220", "--spares", "1"},
                              dir);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadBytes(out + "/hubs.csv"),
-            "class,count,mirror,struts\nAAAAA,6,,AAAAA\nABBABB,10,,ABBABB\nBABB,5,BBAB,BABB\nBBAB,5,BABB,BBAB\n");
-  EXPECT_NE(r.out.find("4 hub classes for 26 hubs"), std::string::npos) << r.out;
+  const bool openscad = !FindProgram("openscad").empty();
+  if (!openscad) {
+    // Plates are laid out from the STLs: without openscad the command says so and makes nothing.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--plate lays out the hubs' STL files, which openscad makes"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  const ChildResult m = Host({"hubs", "--solid", "icosahedron", "--division", "1", "--cut", "0.5", "--radius", "2",
+                              "--unit", "m", "--strut-diameter", "0.02", "--facets", "12", "-o", dir.File("metres")},
+                             dir);
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("(bore 0.0205 m, tube 0.0265 m across, sockets start 0.0255 m from the centre;"),
+            std::string::npos)
+      << m.out;
+  EXPECT_NE(m.out.find("  A          30  centres 1.093 m  cut 1.042 m\n"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find("  BABB         print    5  base, struts BABB, on its seat, mirror of BBAB"), std::string::npos)
+      << m.out;
   const std::string names[] = {"AAAAA", "ABBABB", "BABB", "BBAB"};
   for (const std::string& name : names) {
-    const std::string scad = ReadBytes(out + "/hub-" + name + ".scad");
+    const std::string scad = ReadBytes(dir.File("metres/hub-" + name + ".scad"));
     EXPECT_NE(scad.find("name = \"" + name + "\";"), std::string::npos) << name;
     EXPECT_NE(scad.find("$fn = 12;"), std::string::npos) << name;
+    EXPECT_NE(scad.find("\nstrut_diameter = 20;\nclearance = 0.5;\n"), std::string::npos) << name;
   }
+  EXPECT_EQ(CsvColumns(ReadBytes(dir.File("metres/hubs.csv")), 5),
+            "class,count,mirror,struts,face\nAAAAA,6,,AAAAA,outer face\nABBABB,10,,ABBABB,outer face\n"
+            "BABB,5,BBAB,BABB,seat\nBBAB,5,BABB,BBAB,seat\n");
   // -o naming a file is refused before anything is made.
   WriteBytes(dir.File("file"), "x");
   const ChildResult file = Host({"hubs", "--solid", "icosahedron", "--strut-diameter", "0.01", "-o", dir.File("file")}, dir);
   EXPECT_EQ(file.status, 1);
   EXPECT_EQ(Count(file.err, "\n"), 1u) << file.err;
   EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
-  // Struts too thick for the dome: the plan fails, and no folder is made.
-  const ChildResult thick = Host({"hubs", "--solid", "icosahedron", "--strut-diameter", "0.5", "-o", dir.File("thick")}, dir);
+  // Struts too thick for the dome: the plan fails naming the size in the unit, and no folder is made.
+  const ChildResult thick = Host({"hubs", "--solid", "icosahedron", "--radius", "0.5", "--unit", "m", "--strut-diameter",
+                                  "0.3", "-o", dir.File("thick")},
+                                 dir);
   EXPECT_EQ(thick.status, 1) << thick.err;
-  EXPECT_NE(thick.err.find("shorter than their two hubs take"), std::string::npos) << thick.err;
+  EXPECT_NE(thick.err.find("--strut-diameter 0.3 m is too large for this dome; use at most "), std::string::npos)
+      << thick.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("thick")));
 #ifndef _WIN32
-  if (FindProgram("openscad").empty()) {
-    EXPECT_NE(r.err.find("openscad was not found"), std::string::npos) << r.err;
-    GTEST_SKIP() << "openscad is missing (install the package openscad): the .scad files and hubs.csv were checked";
+  if (!openscad) GTEST_SKIP() << "openscad is missing (install the package openscad): the .scad files and hubs.csv were checked";
+  if (FindProgram("admesh").empty() || FindProgram("timeout").empty() || !std::filesystem::exists("/usr/bin/python3"))
+    GTEST_SKIP() << "admesh (package admesh), timeout or /usr/bin/python3 is missing: the .scad files and hubs.csv were checked";
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The list: what the dome needs, and plates that hold each class once more than that.
+  const std::string csv = ReadBytes(out + "/hubs.csv");
+  EXPECT_EQ(CsvColumns(csv, 5), CsvColumns(ReadBytes(dir.File("metres/hubs.csv")), 5));
+  std::map<int, int> onPlate;  // plate: hubs
+  std::istringstream rows(csv);
+  std::string row;
+  std::getline(rows, row);
+  const int counts[] = {6, 10, 5, 5};
+  for (const int count : counts) {
+    ASSERT_TRUE(std::getline(rows, row));
+    SCOPED_TRACE(row);
+    EXPECT_NE(row.find(",yes,plate-"), std::string::npos);  // the bores lie across the bed
+    int held = 0;
+    std::istringstream plates(row.substr(row.rfind(',') + 1));
+    for (std::string p; plates >> p;) {
+      int plate = 0, n = 0;
+      ASSERT_EQ(std::sscanf(p.c_str(), "plate-%d:%d", &plate, &n), 2) << p;
+      held += n;
+      onPlate[plate] += n;
+    }
+    EXPECT_EQ(held, count + 1);
   }
-  if (FindProgram("admesh").empty() || FindProgram("timeout").empty())
-    GTEST_SKIP() << "admesh (package admesh) or timeout is missing: the .scad files and hubs.csv were checked";
+  EXPECT_GT(onPlate.size(), 1u);
+  EXPECT_NE(r.out.find("plate-1.stl: "), std::string::npos) << r.out;
+  WriteBytes(dir.File("plate.py"), kPlateScript);
+  for (const auto& [plate, hubs] : onPlate) {
+    SCOPED_TRACE("plate " + std::to_string(plate));
+    const std::string stl = out + "/plate-" + std::to_string(plate) + ".stl";
+    std::string output;
+    ASSERT_EQ(RunCommand({"timeout", "60", "admesh", stl}, &output), 0) << output;
+    EXPECT_EQ(AdmeshField(output, "Number of parts"), hubs) << output;
+    ASSERT_EQ(RunCommand({"/usr/bin/python3", dir.File("plate.py"), stl}, &output), 0) << output;
+    int parts = 0;
+    double box[6], apart = 0;
+    ASSERT_EQ(std::sscanf(output.c_str(), "parts %d box %lf %lf %lf %lf %lf %lf apart %lf", &parts, &box[0], &box[1],
+                          &box[2], &box[3], &box[4], &box[5], &apart),
+              8)
+        << output;
+    EXPECT_EQ(parts, hubs);
+    EXPECT_GE(box[0], -1e-4);
+    EXPECT_GE(box[1], -1e-4);
+    EXPECT_NEAR(box[2], 0, 1e-4);
+    EXPECT_LE(box[3], 220 + 1e-4);
+    EXPECT_LE(box[4], 220 + 1e-4);
+    if (hubs > 1) {
+      EXPECT_GE(apart, 2 - 1e-3);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "/plate-" + std::to_string(onPlate.size() + 1) + ".stl"));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::string output;
     ASSERT_EQ(RunCommand({"timeout", "60", "admesh", out + "/hub-" + name + ".stl"}, &output), 0) << output;
     // Not "Normals fixed": openscad stores its thinnest facets' normals rounded.
+    EXPECT_EQ(AdmeshField(output, "Number of parts"), 1) << output;
     for (const char* fix : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
                             "Backwards edges"})
       EXPECT_EQ(AdmeshField(output, fix), 0) << fix << "\n" << output;
@@ -832,6 +994,9 @@ TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
       {{"hubs", "--strut-diameter", "20", "--facets", "3", "-o", hubs}, "--facets: '3' is out of range (8 to 360)"},
       {{"hubs", "--strut-diameter", "20", "--facets", "12.5", "-o", hubs}, "--facets: '12.5' is not a whole number"},
       {{"hubs", "--strut-diameter", "20"}, "missing -o DIR"},
+      {{"hubs", "--strut-diameter", "20", "--spares", "2", "-o", hubs}, "--spares needs --plate"},
+      {{"hubs", "--strut-diameter", "20", "--plate", "10x300", "-o", hubs}, "--plate: '10x300' is out of range"},
+      {{"hubs", "--strut-diameter", "20", "--unit", "yd", "-o", hubs}, "--unit: 'yd' is not one of mm, cm, m, in or ft"},
       {{"hubs", "--strut-diameter", "20", "--closed", "-o", hubs}, "--closed needs --cut"},
       {{"mesh", "--frequency", "0", "-o", obj}, "--frequency: '0' is out of range (1 to 286)"},
       {{"mesh", "--frequency", "2.5", "-o", obj}, "--frequency: '2.5' is not a whole number"},
@@ -846,6 +1011,14 @@ TEST(ShapeCli, WrongShapingAndHubValuesAreUsageFaults) {
       {{"hubs", "--strut-diameter", "20", "--platonic", "2", "--frequency", "3", "-o", hubs},
        "--frequency needs its base solid named by --solid"},
       {{"scene", "export", dir.File("s.tavixscene"), "--frequency", "-1", "-o", png}, "--frequency: '-1' is out of range"},
+      {{"mesh", "--up-axis", "x", "-o", obj}, "--up-axis: 'x' is not one of z or y"},
+      {{"mesh", "--up-axis", "z", "-o", dir.File("d.glb")}, "--up-axis z cannot be given for a .glb: glTF's up is y"},
+      {{"mesh", "--frame", "-o", obj}, "--frame is for a .glb"},
+      {{"mesh", "--unit", "m", "-o", obj}, "--unit is for a .glb"},
+      {{"view", "-o", dir.File("d.txt")}, "is not a .html or .htm file"},
+      {{"view", "--unit", "yd", "-o", dir.File("d.html")}, "--unit: 'yd' is not one of mm, cm, m, in or ft"},
+      {{"view", "--closed", "-o", dir.File("d.html")}, "--closed needs --cut"},
+      {{"view", "--solid", "cube"}, "missing -o FILE.html"},
   };
   for (const auto& c : cases) {
     const ChildResult r = Host(c.args, dir);

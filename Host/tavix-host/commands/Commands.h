@@ -9,6 +9,7 @@ int InfoCommand(const std::vector<std::string>& args);
 int MeshCommand(const std::vector<std::string>& args);
 int RenderCommand(const std::vector<std::string>& args);
 int StrutsCommand(const std::vector<std::string>& args);
+int ViewCommand(const std::vector<std::string>& args);
 int HubsCommand(const std::vector<std::string>& args);
 int GalleryCommand(const std::vector<std::string>& args);
 int RecordCommand(const std::vector<std::string>& args);

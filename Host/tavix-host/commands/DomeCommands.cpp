@@ -16,7 +16,9 @@
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/dome/MeasuredCutList.h"
 #include "Host/tavix-host/options/DomeLimits.h"
+#include "Host/tavix-host/writers/GlbWriter.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
+#include "Host/ShapeKit/Palette.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ struct DomeCommandArgs {
   bool frame = false;
   std::string output;
   PictureSize size;
+  std::optional<bool> yUp;               // mesh: --up-axis, true for y
+  std::optional<shapekit::Unit> unit;    // mesh: --unit, for a .glb
 };
 
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
@@ -48,6 +52,30 @@ OptionRow FrameOption() {
       .Into(&DomeCommandArgs::frame);
 }
 
+const std::vector<std::string>& UpAxisNames() {
+  static const std::vector<std::string> names = {"z", "y"};
+  return names;
+}
+
+OptionGroup MeshOutputGroup() {
+  OptionGroup group =
+      OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, "");
+  group.options.push_back(ChoiceOption("--up-axis", "AXIS", UpAxisNames(),
+                                       "the axis the dome stands on in the file: {range} (default z; y for .glb, "
+                                       "which takes no other)")
+                              .Into(&DomeCommandArgs::yUp, [](const OptionValue& value) { return value.choice == 1; }));
+  OptionRow unit = UnitOption().Into(&DomeCommandArgs::unit, [](const OptionValue& value) {
+    return static_cast<shapekit::Unit>(value.choice);
+  });
+  unit.help += "; for .glb only, whose lengths are metres";
+  group.options.push_back(unit);
+  group.options.push_back(FlagOption("--frame",
+                                     "for .glb only: the frame's struts as lines, a named material (\"A (blue)\") "
+                                     "per strut class, in place of the triangles")
+                              .Into(&DomeCommandArgs::frame));
+  return group;
+}
+
 const CommandSyntax& MeshSyntax() {
   static const CommandSyntax syntax = {
       "mesh",
@@ -60,9 +88,11 @@ const CommandSyntax& MeshSyntax() {
           "with --closed it is a closed solid.\n",
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
-       OutputGroup(PathOption("--output", "FILE", "the mesh file: {range}").Extensions(MeshExtensions()), false, ""),
+       MeshOutputGroup(),
        ModuleOptionGroup()},
-      ""};
+      "Which axis is up: the module's domes and the host's shaping stand on z, as OpenSCAD, slicers and\n"
+      "CAD programs expect; --up-axis y turns them for programs whose up is y (POV-Ray scenes, most OBJ\n"
+      "and PLY importers). A .glb is y up and in metres, as glTF requires.\n"};
   return syntax;
 }
 
@@ -149,6 +179,12 @@ int MeshCommand(const std::vector<std::string>& args) {
   DomeCommandArgs parsed;
   int exitStatus = 0;
   if (!ReadArgs(MeshSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  const bool glb = MeshFormatFromPath(parsed.output) == MeshFormat::Glb;
+  if (glb && parsed.yUp && !*parsed.yUp)
+    return UsageFailed("mesh", "--up-axis z cannot be given for a .glb: glTF's up is y");
+  if (!glb && parsed.frame) return UsageFailed("mesh", "--frame is for a .glb (-o FILE.glb)");
+  if (!glb && parsed.unit)
+    return UsageFailed("mesh", "--unit is for a .glb, whose lengths are metres; the other formats hold no unit");
   HostStatus status = CheckOutputWritable(parsed.output);
   if (status.ok() && parsed.options.recordFile) status = CheckNotSameFile(*parsed.options.recordFile, parsed.output);
   if (!status.ok()) return CommandFailed("mesh", status.message());
@@ -158,9 +194,37 @@ int MeshCommand(const std::vector<std::string>& args) {
   if (!status.ok()) return CommandFailed("mesh", status.message());
   MadeDome made;
   std::vector<std::string> lines;
-  status = MakeShaped(*session, parsed, false, &made, &lines);
+  status = MakeShaped(*session, parsed, parsed.frame, &made, &lines);
   if (!status.ok()) return CommandFailed("mesh", status.message());
-  status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
+  std::vector<GlbStrutClass> struts;
+  if (parsed.frame) {
+    const shapekit::CutList list = shapekit::BuildCutList(made.mesh, parsed.shape.options.radius);
+    for (size_t i = 0; i < list.strutClasses.size(); ++i) {
+      const shapekit::ClassColour colour = shapekit::StrutClassColour(i);
+      const std::string name = list.strutClasses[i].label + " (" + colour.name + ")";
+      struts.push_back({name, colour.red, colour.green, colour.blue, {}});
+    }
+    for (const shapekit::Strut& strut : list.struts) {
+      struts[size_t(strut.strutClass)].ends.push_back(strut.a);
+      struts[size_t(strut.strutClass)].ends.push_back(strut.b);
+    }
+  }
+  // glTF's lengths are metres and its up is y; the other formats take the numbers as they are.
+  if (glb) {
+    TurnToYUp(&made.mesh, shapekit::MillimetresPer(parsed.unit.value_or(shapekit::Unit::Millimetre)) / 1000);
+  } else if (parsed.yUp.value_or(false)) {
+    TurnToYUp(&made.mesh);
+  }
+  if (parsed.frame) {
+    status = CheckMeshWritable(made.mesh, MeshFormat::Glb);
+    if (!status.ok()) return CommandFailed("mesh", "cannot write '" + parsed.output + "': " + status.message());
+    status = WriteFileAtomically(parsed.output, [&](ByteSink& out) {
+      WriteGlb(made.mesh, &struts, out);
+      return HostStatus::Ok();
+    });
+  } else {
+    status = WriteMeshFile(parsed.output, made.mesh, made.printOutput);
+  }
   if (!status.ok()) return CommandFailed("mesh", status.message());
   PrintLines(lines);
   return 0;

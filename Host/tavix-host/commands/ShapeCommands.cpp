@@ -13,103 +13,20 @@
 #include "Host/ShapeKit/CutListText.h"
 #include "Host/ShapeKit/HubClasses.h"
 #include "Host/ShapeKit/HubPrint.h"
+#include "Host/ShapeKit/MeshCheck.h"
+#include "Host/ShapeKit/Units.h"
 #include "Host/tavix-host/commands/CommandSupport.h"
 #include "Host/tavix-host/commands/Commands.h"
 #include "Host/tavix-host/system/ChildFiles.h"
 #include "Host/tavix-host/system/ExternalProgram.h"
 #include "Host/tavix-host/system/FileOps.h"
 #include "Host/tavix-host/writers/HubScad.h"
+#include "Host/tavix-host/writers/MeshWriters.h"
 #include "Host/tavix-host/dome/MadeDome.h"
 #include "Host/tavix-host/dome/MeasuredCutList.h"
-#include "Host/tavix-host/dome/ModuleDome.h"
 #include "Host/tavix-host/dome/ObjectNames.h"
+#include "Host/tavix-host/commands/ShapedCutList.h"
 
-namespace {
-
-// What struts and hubs read from the command line, each option into its field.
-struct CutListArgs {
-  DomeOptions options;
-  ShapeRequest shape;
-  bool json = false;  // struts
-};
-
-struct HubsArgs {
-  shapekit::HubPrintOptions sizes;
-  int facets = kHubScadFacets;
-  std::optional<int> jobs;  // default: DefaultJobs()
-  std::string output;
-};
-
-const CommandSyntax& StrutsSyntax() {
-  static const CommandSyntax syntax = {
-      "struts",
-      "[dome options] [shaping options] [--json]",
-      "Makes a dome through the module, shapes it as asked and prints its cut list: the struts grouped\n"
-      "by length (A the shortest) with their chord factors and end angles, the hubs by how many struts\n"
-      "meet there and by their geometry (mirror twins apart), the faces by their struts, and the\n"
-      "totals. Lengths are in the unit of --radius.\n",
-      {},
-      {DomeOptionGroup(), ShapeOptionGroup(),
-       {"output",
-        {FlagOption("--json", "print the cut list as one JSON object instead of tables").Into(&CutListArgs::json)}},
-       ModuleOptionGroup()},
-      "Struts are one class when their lengths differ by at most 1e-9 of the sphere's radius (measured\n"
-      "from the dome: its scale times --radius); hubs are one class when their sockets agree within\n"
-      "1e-4 degrees.\n"};
-  return syntax;
-}
-
-const CommandSyntax& HubsSyntax() {
-  static const CommandSyntax syntax = {
-      "hubs",
-      "[dome options] [shaping options] --strut-diameter D [--clearance C] [--socket-depth L] [--wall W] -o DIR",
-      "Makes a dome through the module, shapes it as asked and writes a 3-D printable hub for each hub\n"
-      "class into DIR (made when missing): DIR/hub-NAME.scad, an OpenSCAD model with a socket along\n"
-      "each strut, DIR/hub-NAME.stl made from it by openscad when openscad is installed, and\n"
-      "DIR/hubs.csv, how many of each to print. Prints the classes and each strut class's cut length:\n"
-      "the length between hub centres less what the two hubs take. Sizes are in the unit of --radius.\n",
-      {},
-      {DomeOptionGroup(), ShapeOptionGroup(),
-       {"hub sizes",
-        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}")
-             .NonZero()
-             .Required()
-             .Into(&shapekit::HubPrintOptions::strutDiameter),
-         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5)")
-             .Into(&shapekit::HubPrintOptions::clearance),
-         DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
-             .NonZero()
-             .Into(&shapekit::HubPrintOptions::socketDepth),
-         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3)")
-             .NonZero()
-             .Into(&shapekit::HubPrintOptions::wall),
-         IntOption("--facets", "N", 8, 360,
-                   "sides of a round bore in the models, a whole number from {range} (default " +
-                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")
-             .Into(&HubsArgs::facets)}},
-       {"output",
-        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required().Into(&HubsArgs::output),
-         IntOption("--jobs", "N", 1, kMaxChildJobs,
-                   "openscad runs at most N at once: {range} (default: as many as the machine has "
-                   "processors)")
-             .Into(&HubsArgs::jobs),
-         TimeoutOption("openscad")}},
-       ModuleOptionGroup()},
-      "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
-      "--strut-diameter 20.\n"};
-  return syntax;
-}
-
-// The shaped dome with its cut list and hub classes.
-struct ShapedCutList {
-  MadeDome made;
-  std::vector<std::string> lines;
-  shapekit::CutList list;
-  shapekit::HubClassification hubs;
-};
-
-// Whether the shaping options go together: the table has checked each value's range. False with
-// *exitStatus when the command ends here.
 bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exitStatus) {
   const std::string fault = ShapeOptionsFault(args.shape, args.options);
   if (fault.empty()) return true;
@@ -117,7 +34,6 @@ bool ShapingFits(const CommandSyntax& syntax, const CutListArgs& args, int* exit
   return false;
 }
 
-// Makes, shapes and lists the dome; false with *exitStatus when the command ends here.
 bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCutList* out, int* exitStatus) {
   const DomeOptions& options = args.options;
   const shapekit::ShapeOptions& shape = args.shape.options;
@@ -145,6 +61,100 @@ bool MakeCutList(const CommandSyntax& syntax, const CutListArgs& args, ShapedCut
   out->list.cut = shaped.kept;
   out->hubs = std::move(measured.hubs);
   return true;
+}
+
+namespace {
+
+// Print beds from 20 mm to 2 m a side; hubs on a plate stand this far apart.
+constexpr int kMinPlateSide = 20, kMaxPlateSide = 2000;
+constexpr double kPlateGapMm = 2;
+
+struct PlateSize {
+  int width = 0, depth = 0;  // mm
+};
+
+struct HubsArgs {
+  shapekit::HubPrintOptions sizes;
+  int facets = kHubScadFacets;
+  std::optional<int> jobs;  // default: DefaultJobs()
+  std::string output;
+  std::optional<PlateSize> plate;
+  std::optional<int> spares;  // with plate
+};
+
+const CommandSyntax& StrutsSyntax() {
+  static const CommandSyntax syntax = {
+      "struts",
+      "[dome options] [shaping options] [--json]",
+      "Makes a dome through the module, shapes it as asked and prints its cut list: the struts grouped\n"
+      "by length (A the shortest) with their chord factors and end angles, the hubs by how many struts\n"
+      "meet there and by their geometry (mirror twins apart), the faces by their struts, and the\n"
+      "totals. Lengths are in the unit of --radius.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       {"output",
+        {FlagOption("--json", "print the cut list as one JSON object instead of tables").Into(&CutListArgs::json)}},
+       ModuleOptionGroup()},
+      "Struts are one class when their lengths differ by at most 1e-9 of the sphere's radius (measured\n"
+      "from the dome: its scale times --radius); hubs are one class when their sockets agree within\n"
+      "1e-4 degrees.\n"};
+  return syntax;
+}
+
+const CommandSyntax& HubsSyntax() {
+  static const CommandSyntax syntax = {
+      "hubs",
+      "[dome options] [shaping options] --strut-diameter D [--clearance C] [--socket-depth L] [--wall W] [--unit U] "
+      "[--plate WxD [--spares N]] -o DIR",
+      "Makes a dome through the module, shapes it as asked and writes a 3-D printable hub for each hub\n"
+      "class into DIR (made when missing): DIR/hub-NAME.scad, an OpenSCAD model with a socket along\n"
+      "each strut, laid as it prints (a base hub on its seat, a ring hub on its outer face), in\n"
+      "millimetres; DIR/hub-NAME.stl made from it by openscad when openscad is installed; with --plate,\n"
+      "DIR/plate-N.stl, the hubs the dome needs laid out on print beds; and DIR/hubs.csv, how many of\n"
+      "each to print, on which face and plate, and whether it needs supports. Prints the classes and each\n"
+      "strut class's cut length: the length between hub centres less what the two hubs take. Sizes are\n"
+      "in --unit, that of --radius.\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       {"hub sizes",
+        {DoubleOption("--strut-diameter", "D", 0, HUGE_VAL, "the struts' diameter: {range}")
+             .NonZero()
+             .Required()
+             .Into(&shapekit::HubPrintOptions::strutDiameter),
+         DoubleOption("--clearance", "C", 0, HUGE_VAL, "added to D for the bore: {range} (default 0.5 mm in --unit)")
+             .Into(&shapekit::HubPrintOptions::clearance),
+         DoubleOption("--socket-depth", "L", 0, HUGE_VAL, "how far a strut goes into its socket: {range} (default 1.5 D)")
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::socketDepth),
+         DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3 mm in --unit)")
+             .NonZero()
+             .Into(&shapekit::HubPrintOptions::wall),
+         UnitOption().Into(&shapekit::HubPrintOptions::unit,
+                           [](const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); }),
+         IntOption("--facets", "N", 8, 360,
+                   "sides of a round bore in the models, a whole number from {range} (default " +
+                       std::to_string(kHubScadFacets) + "); fewer make openscad faster")
+             .Into(&HubsArgs::facets)}},
+       {"output",
+        {PathOption("--output", "DIR", "the folder for the hub files").Alias("-o").Required().Into(&HubsArgs::output),
+         SizeOption("--plate", kMinPlateSide, kMaxPlateSide,
+                    "also lay the hubs out on print beds of this size in millimetres, {range}, as "
+                    "DIR/plate-1.stl, ... (needs openscad)")
+             .Writes<HubsArgs>([](const OptionValue& value, HubsArgs& args) {
+               args.plate = PlateSize{value.width, value.height};
+             }),
+         IntOption("--spares", "N", 0, 1000, "with --plate, N more of each class: {range} (default 0)")
+             .Into(&HubsArgs::spares),
+         IntOption("--jobs", "N", 1, kMaxChildJobs,
+                   "openscad runs at most N at once: {range} (default: as many as the machine has "
+                   "processors)")
+             .Into(&HubsArgs::jobs),
+         TimeoutOption("openscad")}},
+       ModuleOptionGroup()},
+      "The defaults suit a dome of radius 2000 (mm) built from 20 mm dowels: --radius 2000\n"
+      "--strut-diameter 20; in metres, --radius 2 --unit m --strut-diameter 0.02. Hubs on a plate stand\n"
+      "at least 2 mm apart.\n"};
+  return syntax;
 }
 
 // A file of the hub set made under a temporary name beside its place, installed there only when the
@@ -232,56 +242,6 @@ HostStatus MakeStls(const std::vector<std::string>& names, const std::vector<std
   return HostStatus::Ok();
 }
 
-// Writes the hub set into dir. With openscad, the list, the models and the STLs are all made under
-// temporary names first and put in place together once every STL is checked, so a failure leaves
-// the folder's previous set exactly as it was. Without openscad, the list and the models are
-// written and the STLs of these classes from an earlier run are removed: an STL never stays beside
-// a model it was not made from.
-HostStatus WriteHubSet(const shapekit::HubPrintPlan& plan, const std::filesystem::path& dir, int facets, int jobs,
-                       bool openscad, int* removedStls) {
-  std::vector<std::string> names, scadBytes;
-  for (size_t i = 0; i < plan.hubs.size(); ++i) {
-    names.push_back(plan.hubs[i].name);
-    StringSink sink;
-    SinkStream stream(sink);
-    WriteHubScad(plan, i, stream, facets);
-    stream.flush();
-    scadBytes.push_back(sink.Text());
-  }
-  const auto pathOf = [&](const std::string& name, const char* ext) {
-    return NameFromPath(dir / PathFromName("hub-" + name + ext));
-  };
-  if (!openscad) {
-    HostStatus status = WriteFileAtomically(NameFromPath(dir / "hubs.csv"), HubsCsv(plan));
-    for (size_t i = 0; i < names.size() && status.ok(); ++i)
-      status = WriteFileAtomically(pathOf(names[i], ".scad"), scadBytes[i]);
-    for (size_t i = 0; i < names.size() && status.ok(); ++i) {
-      const std::string stl = pathOf(names[i], ".stl");
-      std::error_code error;
-      if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromName(stl), error))) continue;
-      const HostStatus removed = FileOps::System().Remove(stl);
-      if (!removed.ok())
-        status = HostStatus::Fail("cannot remove the old '" + stl + "', which its new model no longer matches: " +
-                                  removed.message());
-      else ++*removedStls;
-    }
-    return status;
-  }
-  std::vector<PendingFile> csv(1), scads(names.size()), stls(names.size());
-  HostStatus status = WritePending(NameFromPath(dir / "hubs.csv"), ".csv", HubsCsv(plan), &csv[0]);
-  std::vector<std::string> scadTemps;
-  for (size_t i = 0; i < names.size() && status.ok(); ++i) {
-    status = WritePending(pathOf(names[i], ".scad"), ".scad", scadBytes[i], &scads[i]);
-    scadTemps.push_back(scads[i].temp);
-    if (status.ok()) status = StartPending(pathOf(names[i], ".stl"), ".stl", &stls[i]);
-  }
-  if (status.ok()) status = MakeStls(names, scadTemps, stls, jobs);
-  for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&stls[i]);
-  for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&scads[i]);
-  if (status.ok()) status = InstallPending(&csv[0]);
-  return status;
-}
-
 }  // namespace
 
 int StrutsCommand(const std::vector<std::string>& args) {
@@ -311,6 +271,11 @@ int HubsCommand(const std::vector<std::string>& args) {
   if (!ParseCommandLine(HubsSyntax(), args, targets, &exitStatus)) return exitStatus;
   // The table has checked every size's range; PlanPrintableHubs checks them again for its other callers.
   const shapekit::HubPrintOptions& sizes = hubs.sizes;
+  const shapekit::Unit unit = sizes.unit;
+  const auto length = [unit](double v, int finer = 0) { return shapekit::FormatLength(v, unit, finer); };
+  const std::optional<PlateSize> plate = hubs.plate;
+  if (hubs.spares && !plate) return UsageFailed("hubs", "--spares needs --plate");
+  const int spares = hubs.spares.value_or(0);
   const int facets = hubs.facets;
   const std::filesystem::path dir = PathFromName(hubs.output);
   const std::string dirName = hubs.output;
@@ -323,6 +288,10 @@ int HubsCommand(const std::vector<std::string>& args) {
   const bool exists = std::filesystem::exists(dir, error);
   if (exists && !std::filesystem::is_directory(dir, error))
     return CommandFailed("hubs", "'" + EscapedText(dirName) + "' is not a folder: -o names the folder the hub files go into");
+  const bool openscad = !FindProgram("openscad").empty();
+  if (plate && !openscad)
+    return CommandFailed("hubs", "--plate lays out the hubs' STL files, which openscad makes, and openscad was not "
+                                 "found on PATH (install the package openscad)");
 
   ShapedCutList shaped;
   if (!ShapingFits(HubsSyntax(), parsed, &exitStatus) || !MakeCutList(HubsSyntax(), parsed, &shaped, &exitStatus))
@@ -334,39 +303,185 @@ int HubsCommand(const std::vector<std::string>& args) {
 
   if (!exists && !std::filesystem::create_directories(dir, error))
     return CommandFailed("hubs", "cannot make the folder '" + EscapedText(dirName) + "': " + error.message());
-  const bool openscad = !FindProgram("openscad").empty();
-  int removedStls = 0;
-  const HostStatus status =
-      WriteHubSet(plan, dir, facets, hubs.jobs.value_or(DefaultJobs()), openscad, &removedStls);
-  if (!status.ok()) return CommandFailed("hubs", status.message());
-  if (!openscad)
+  const auto pathOf = [&](const std::string& name, const char* ext) {
+    return NameFromPath(dir / PathFromName("hub-" + name + ext));
+  };
+  const std::string csv = NameFromPath(dir / "hubs.csv");
+  std::vector<std::string> names, scadBytes;
+  for (size_t i = 0; i < plan.hubs.size(); ++i) {
+    names.push_back(plan.hubs[i].name);
+    StringSink sink;
+    SinkStream stream(sink);
+    WriteHubScad(plan, i, stream, facets);
+    stream.flush();
+    scadBytes.push_back(sink.Text());
+  }
+  // STLs and plates of an earlier run, which models written now would no longer match.
+  const auto removeOld = [&](size_t firstPlate, int* removed) {
+    std::vector<std::string> old;
+    if (firstPlate == 0)
+      for (const std::string& name : names) old.push_back(pathOf(name, ".stl"));
+    for (size_t n = std::max<size_t>(firstPlate, 1);; ++n) {
+      const std::string plateFile = NameFromPath(dir / ("plate-" + std::to_string(n) + ".stl"));
+      if (KindOfPath(plateFile) == PathKind::Missing) break;
+      old.push_back(plateFile);
+    }
+    for (const std::string& file : old) {
+      std::error_code ignored;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromName(file), ignored))) continue;
+      const HostStatus gone = FileOps::System().Remove(file);
+      if (!gone.ok())
+        return HostStatus::Fail("cannot remove the old '" + file + "', which the new models no longer match: " +
+                                gone.message());
+      ++*removed;
+    }
+    return HostStatus::Ok();
+  };
+  std::vector<PrintedHubRow> rows(plan.hubs.size());
+  std::vector<std::vector<int>> held;  // per class, how many each plate holds
+  int plates = 0;
+  HostStatus status = HostStatus::Ok();
+  if (!openscad) {
+    // The list and the models are written, and the STLs of these classes from an earlier run removed:
+    // no STL stays beside a model it was not made from.
+    int removed = 0;
+    status = WriteFileAtomically(csv, HubsCsv(plan, {}));
+    for (size_t i = 0; i < names.size() && status.ok(); ++i) status = WriteFileAtomically(pathOf(names[i], ".scad"), scadBytes[i]);
+    if (status.ok()) status = removeOld(0, &removed);
+    if (!status.ok()) return CommandFailed("hubs", status.message());
     std::fprintf(stderr,
                  "tavix-host hubs: note: openscad was not found on PATH (install the package openscad): wrote "
-                 "the .scad models, no STL%s\n",
-                 removedStls > 0 ? ("; removed " + std::to_string(removedStls) +
-                                    " STLs of an earlier run that the new models replace")
-                                       .c_str()
-                                 : "");
+                 "the .scad models, no STL, so no overhangs are measured%s\n",
+                 removed > 0 ? ("; removed " + std::to_string(removed) +
+                                " STLs of an earlier run that the new models replace")
+                                   .c_str()
+                             : "");
+  } else {
+    // The models and the STLs are made under temporary names and checked; the set is put in place
+    // only once every STL passed, so a failure leaves the folder's previous set as it was.
+    std::vector<PendingFile> scads(names.size()), stls(names.size());
+    std::vector<std::string> scadTemps;
+    for (size_t i = 0; i < names.size() && status.ok(); ++i) {
+      status = WritePending(pathOf(names[i], ".scad"), ".scad", scadBytes[i], &scads[i]);
+      scadTemps.push_back(scads[i].temp);
+      if (status.ok()) status = StartPending(pathOf(names[i], ".stl"), ".stl", &stls[i]);
+    }
+    if (status.ok()) status = MakeStls(names, scadTemps, stls, hubs.jobs.value_or(DefaultJobs()));
+    if (!status.ok()) return CommandFailed("hubs", status.message());
+    // What the slicer will see: each STL read back, seated on the bed, its steepest overhang.
+    std::vector<CollectedMesh> meshes(plan.hubs.size());
+    std::vector<shapekit::PrintedShape> shapes(plan.hubs.size());
+    for (size_t i = 0; i < plan.hubs.size(); ++i) {
+      std::string bytes, fault;
+      status = ReadRegularFile(stls[i].temp, uint64_t(1) << 31, &bytes);
+      if (!status.ok()) return CommandFailed("hubs", status.message());
+      if (!ReadStl(bytes, &meshes[i], &fault))
+        return CommandFailed("hubs", "openscad's '" + stls[i].target.shown + "' cannot be read back: " + fault);
+      shapes[i] = shapekit::MeasurePrinted(meshes[i], plan.hubs[i].nameDepth * shapekit::MillimetresPer(unit));
+      if (std::fabs(shapes[i].low.z) > 0.01)
+        return CommandFailed("hubs", "openscad's '" + stls[i].target.shown + "' does not stand on z = 0 (its lowest point is at " +
+                                         std::to_string(shapes[i].low.z) + " mm)");
+      rows[i].measured = true;
+      rows[i].steepestOverhang = shapes[i].steepestOverhang;
+    }
+    // Every STL passed: the models and the STLs go in place, then the plates made from them.
+    bool installed = false;
+    const auto install = [&] {
+      installed = true;
+      for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&stls[i]);
+      for (size_t i = 0; i < names.size() && status.ok(); ++i) status = InstallPending(&scads[i]);
+      return status;
+    };
+    if (plate) {
+      std::vector<std::pair<double, double>> footprints;
+      std::vector<size_t> classOf;
+      for (size_t i = 0; i < plan.hubs.size(); ++i)
+        for (int k = 0; k < plan.hubs[i].count + spares; ++k) {
+          footprints.push_back({shapes[i].high.x - shapes[i].low.x, shapes[i].high.y - shapes[i].low.y});
+          classOf.push_back(i);
+        }
+      std::vector<std::vector<shapekit::PlatePlace>> laid;
+      size_t tooLarge = 0;
+      if (!shapekit::PackPlates(footprints, plate->width, plate->depth, kPlateGapMm, &laid, &tooLarge)) {
+        char text[200];
+        std::snprintf(text, sizeof text, "hub %s is %.1f x %.1f mm on the bed, larger than the %d x %d mm plate: give "
+                      "a larger --plate", plan.hubs[classOf[tooLarge]].name.c_str(), footprints[tooLarge].first,
+                      footprints[tooLarge].second, plate->width, plate->depth);
+        return CommandFailed("hubs", text);
+      }
+      if (!install().ok()) return CommandFailed("hubs", status.message());
+      held.assign(plan.hubs.size(), std::vector<int>(laid.size(), 0));
+      for (size_t n = 0; n < laid.size(); ++n) {
+        std::vector<MeshPoint> points;
+        std::vector<MeshTriangle> triangles;
+        for (const shapekit::PlatePlace& place : laid[n]) {
+          const size_t i = classOf[place.item];
+          ++held[i][n];
+          const MeshPoint shift{place.x - shapes[i].low.x, place.y - shapes[i].low.y, -shapes[i].low.z};
+          const int32_t first = int32_t(points.size());
+          for (const MeshPoint& q : meshes[i].points) points.push_back({q.x + shift.x, q.y + shift.y, q.z + shift.z});
+          for (const MeshTriangle& t : meshes[i].triangles)
+            triangles.push_back({t.first + first, t.second + first, t.third + first});
+        }
+        status = WriteMeshFile(NameFromPath(dir / ("plate-" + std::to_string(n + 1) + ".stl")),
+                               shapekit::MakeMesh(std::move(points), std::move(triangles)), std::string());
+        if (!status.ok()) return CommandFailed("hubs", status.message());
+      }
+      for (size_t i = 0; i < plan.hubs.size(); ++i)
+        for (size_t n = 0; n < laid.size(); ++n)
+          if (held[i][n] > 0)
+            rows[i].plates += (rows[i].plates.empty() ? "" : " ") + std::string("plate-") + std::to_string(n + 1) +
+                              ":" + std::to_string(held[i][n]);
+      plates = int(laid.size());
+    }
+    if (!installed && !install().ok()) return CommandFailed("hubs", status.message());
+    int removed = 0;
+    status = removeOld(size_t(plates) + 1, &removed);  // plates of an earlier run beyond these
+    if (!status.ok()) return CommandFailed("hubs", status.message());
+  }
+  if (openscad) status = WriteFileAtomically(csv, HubsCsv(plan, rows));
+  if (!status.ok()) return CommandFailed("hubs", status.message());
 
   for (const std::string& line : shaped.lines) std::printf("%s\n", line.c_str());
   int points = 0;
   for (const shapekit::PrintHub& hub : plan.hubs) points += hub.count;
-  std::printf("%d hub classes for %d hubs (bore %g, tube %g across, sockets start %.4f from the centre; tightest "
+  std::printf("%d hub classes for %d hubs (bore %s, tube %s across, sockets start %s from the centre; tightest "
               "angle %.4f degrees):\n",
-              int(plan.hubs.size()), points, plan.boreDiameter, 2 * plan.outerRadius, plan.socketStart,
-              plan.tightestAngle);
-  for (const shapekit::PrintHub& hub : plan.hubs) {
-    std::string labels;
-    for (const shapekit::PrintSocket& s : hub.sockets) labels += s.label;
-    std::printf("  %-12s print %4d  %s, struts %s%s\n", hub.name.c_str(), hub.count, hub.base ? "base" : "ring",
-                labels.c_str(), hub.mirror.empty() ? "" : (", mirror of " + hub.mirror).c_str());
+              int(plan.hubs.size()), points, length(plan.boreDiameter).c_str(), length(2 * plan.outerRadius).c_str(),
+              length(plan.socketStart).c_str(), plan.tightestAngle);
+  for (size_t i = 0; i < plan.hubs.size(); ++i) {
+    const shapekit::PrintHub& hub = plan.hubs[i];
+    std::string printed;
+    if (rows[i].measured) {
+      char text[80];
+      std::snprintf(text, sizeof text, ", steepest overhang %.1f degrees, supports at 45: %s",
+                    rows[i].steepestOverhang, rows[i].steepestOverhang > shapekit::kSupportOverhang ? "yes" : "no");
+      printed = text;
+    }
+    std::printf("  %-12s print %4d  %s, struts %s, on its %s%s%s\n", hub.name.c_str(), hub.count,
+                hub.base ? "base" : "ring", shapekit::SocketLabels(hub, plan.cutLengths.size()).c_str(),
+                BedFace(hub), hub.mirror.empty() ? "" : (", mirror of " + hub.mirror).c_str(), printed.c_str());
   }
   std::printf("Strut cut lengths (centre to centre less the two hubs):\n");
+  // Fine enough that classes read apart, though no finer than a quarter of the tape's step (a random
+  // dome's classes may differ by far less than anyone can cut).
+  std::vector<double> centres;
+  for (const shapekit::StrutClass& c : shaped.list.strutClasses) centres.push_back(c.length);
+  const int finer = std::max(shapekit::FinerToTellApart(centres, unit, 2),
+                             shapekit::FinerToTellApart(plan.cutLengths, unit, 2));
   for (size_t i = 0; i < shaped.list.strutClasses.size(); ++i) {
     const shapekit::StrutClass& c = shaped.list.strutClasses[i];
-    std::printf("  %-6s %6d  centres %.4f  cut %.4f\n", c.label.c_str(), c.count, c.length, plan.cutLengths[i]);
+    std::printf("  %-6s %6d  centres %s  cut %s\n", c.label.c_str(), c.count, length(c.length, finer).c_str(),
+                length(plan.cutLengths[i], finer).c_str());
   }
-  std::printf("wrote %s: hubs.csv and %d models%s\n", EscapedText(dirName).c_str(), int(plan.hubs.size()),
-              openscad ? ", each as .scad and .stl" : " (.scad)");
+  for (size_t n = 0; n < size_t(plates); ++n) {
+    std::string list;
+    for (size_t i = 0; i < plan.hubs.size(); ++i)
+      if (held[i][n] > 0) list += (list.empty() ? "" : ", ") + plan.hubs[i].name + " x" + std::to_string(held[i][n]);
+    std::printf("plate-%d.stl: %s\n", int(n + 1), list.c_str());
+  }
+  std::printf("wrote %s: hubs.csv and %d models%s%s\n", EscapedText(dirName).c_str(), int(plan.hubs.size()),
+              openscad ? ", each as .scad and .stl" : " (.scad)",
+              plates > 0 ? (", " + std::to_string(plates) + " plates").c_str() : "");
   return 0;
 }

@@ -1,7 +1,14 @@
 #include "Host/tavix-host/writers/HubScad.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "Host/ShapeKit/MeshCheck.h"
+#include "Host/ShapeKit/Vec.h"
 
 #include "Host/ShapeKit/Common.h"
 
@@ -14,31 +21,38 @@ std::string Vector(const MeshPoint& p) { return "[" + Text(p.x) + ", " + Text(p.
 
 }  // namespace
 
+const char* BedFace(const shapekit::PrintHub& hub) { return hub.base ? "seat" : "outer face"; }
+
 void WriteHubScad(const shapekit::HubPrintPlan& plan, size_t index, std::ostream& out, int facets) {
   const shapekit::PrintHub& hub = plan.hubs[index];
+  const double mm = shapekit::MillimetresPer(plan.unit);
+  const auto size = [&](double v) { return Text(v * mm); };
   std::string labels;
   for (const auto& s : hub.sockets) labels += (labels.empty() ? "" : " ") + s.label;
   out << "// Tavix printable hub " << hub.name << ": print " << hub.count << "; mirror twin: "
       << (hub.mirror.empty() ? "none" : hub.mirror) << "; struts " << labels << "\n"
       << "// Hub point " << hub.point << " of the shaped dome, " << (hub.base ? "a base hub (open fan)" : "a ring")
       << "; tightest angle between two sockets " << Text(hub.tightestAngle) << " degrees.\n"
-      << "// Sizes are in the dome's unit.\n"
+      << "// Laid as it prints, on its " << BedFace(hub) << " on z = 0. Sizes are in millimetres.\n"
       << "$fn = " << facets << ";\n"
       << "hub_point = " << hub.point << ";\n"
       << "base = " << (hub.base ? "true" : "false") << ";\n"
-      << "strut_diameter = " << Text(plan.strutDiameter) << ";\n"
-      << "clearance = " << Text(plan.clearance) << ";\n"
-      << "socket_depth = " << Text(plan.socketDepth) << ";\n"
-      << "wall = " << Text(plan.wall) << ";\n"
+      << "strut_diameter = " << size(plan.strutDiameter) << ";\n"
+      << "clearance = " << size(plan.clearance) << ";\n"
+      << "socket_depth = " << size(plan.socketDepth) << ";\n"
+      << "wall = " << size(plan.wall) << ";\n"
       << "// A polygon inscribed in a circle is narrower than it across its flats: widen the bore so the\n"
       << "// flats clear the strut.\n"
       << "bore_r = (strut_diameter + clearance) / 2 / cos(180 / $fn);\n"
       << "outer_r = (strut_diameter + clearance) / 2 + wall;\n"
-      << "socket_start = " << Text(plan.socketStart) << ";\n"
-      << "core_r = " << Text(plan.coreRadius) << ";\n"
-      << "top_z = outer_r;\n"
-      << "anchor_r = " << Text(plan.anchorDiameter / 2) << ";\n"
-      << "engrave = 0.4 * wall;\n"
+      << "socket_start = " << size(plan.socketStart) << ";\n"
+      << "lap = " << size(plan.lap) << ";\n"
+      << "core_r = " << size(plan.coreRadius) << ";\n"
+      << "centre = [0, 0, " << size(hub.centreHeight) << "];\n"
+      << "pad_r = " << size(hub.padRadius) << ";\n"
+      << "anchor_r = " << size(plan.anchorDiameter / 2) << ";\n"
+      << "anchor_depth = " << size(hub.anchorDepth) << ";\n"
+      << "engrave = " << size(hub.nameDepth) << ";\n"
       << "// Socket axes, unit, in the dome's frame, and their strut letters.\n"
       << "axes = [\n";
   for (size_t i = 0; i < hub.sockets.size(); ++i)
@@ -46,49 +60,127 @@ void WriteHubScad(const shapekit::HubPrintPlan& plan, size_t index, std::ostream
   out << "];\nletters = [";
   for (size_t i = 0; i < hub.sockets.size(); ++i) out << (i ? ", " : "") << "\"" << hub.sockets[i].label << "\"";
   out << "];\n"
-      << "// Rows: the hub's x, y and z axes in the dome's frame; frame * axis is a socket in the hub's own.\n"
+      << "// Rows: the model's x, y and z axes in the dome's frame; frame * axis is a socket in the model.\n"
       << "frame = [" << Vector(hub.frame[0]) << ", " << Vector(hub.frame[1]) << ", " << Vector(hub.frame[2]) << "];\n"
+      << "// Per socket, in the model: across it on its upper side (where its letter goes), across again,\n"
+      << "// and along it.\n"
+      << "bases = [\n";
+  for (size_t i = 0; i < hub.sockets.size(); ++i) {
+    const shapekit::PrintSocket& s = hub.sockets[i];
+    out << "  [" << Vector(s.letterSide) << ", " << Vector(shapekit::Cross(s.printAxis, s.letterSide)) << ", "
+        << Vector(s.printAxis) << "]" << (i + 1 < hub.sockets.size() ? ",\n" : "\n");
+  }
+  out << "];\n"
       << "name = \"" << hub.name << "\";\n"
-      << "name_size = min(0.4 * socket_start, 1.6 * socket_start / len(name));\n"
+      << "name_size = " << size(hub.nameSize) << ";\n"
+      << "name_y = " << size(hub.nameOffset) << ";\n"
       << "letter_size = min(0.4 * socket_depth, 0.6 * outer_r);\n"
-      << "big = 4 * (core_r + socket_start + socket_depth);\n"
       << "\n"
-      << "// Turns +z onto the direction a.\n"
-      << "module along(a) { rotate([0, acos(a[2] / norm(a)), atan2(a[1], a[0])]) children(); }\n"
+      << "// Turns the model's z onto a socket's axis, x onto its upper side, and moves to the centre.\n"
+      << "module at_socket(b) {\n"
+      << "  multmatrix([[b[0][0], b[1][0], b[2][0], centre[0]], [b[0][1], b[1][1], b[2][1], centre[1]],\n"
+      << "              [b[0][2], b[1][2], b[2][2], centre[2]], [0, 0, 0, 1]]) children();\n"
+      << "}\n"
       << "\n"
-      << "module socket_tube(a) { along(a) translate([0, 0, socket_start]) cylinder(r = outer_r, h = socket_depth); }\n"
-      << "module socket_bore(a) { along(a) translate([0, 0, socket_start]) cylinder(r = bore_r, h = socket_depth + 1); }\n"
-      << "module socket_letter(a, letter) {\n"
-      << "  along(a) translate([outer_r - engrave, 0, socket_start + socket_depth / 2]) rotate([0, 90, 0])\n"
+      << "// The core's disc at a socket's start lies inside the tube's start and clear of the bore's floor, so\n"
+      << "// that no face of the one lies on a face of the other.\n"
+      << "module start_disc(b) {\n"
+      << "  at_socket(b) translate([0, 0, socket_start - 0.75 * lap]) cylinder(r = outer_r - 0.25 * lap, h = 0.5 * lap);\n"
+      << "}\n"
+      << "module socket_tube(b) {\n"
+      << "  at_socket(b) translate([0, 0, socket_start - lap]) cylinder(r = outer_r, h = socket_depth + lap);\n"
+      << "}\n"
+      << "module socket_bore(b) { at_socket(b) translate([0, 0, socket_start]) cylinder(r = bore_r, h = socket_depth + 1); }\n"
+      << "module socket_letter(b, letter) {\n"
+      << "  at_socket(b) translate([outer_r - engrave, 0, socket_start + socket_depth / 2]) rotate([0, 90, 0])\n"
       << "    linear_extrude(engrave + 1) rotate([0, 0, 90]) text(letter, size = letter_size, halign = \"center\", valign = \"center\");\n"
       << "}\n"
       << "\n"
       << "difference() {\n"
       << "  union() {\n"
-      << "    intersection() {\n"
-      << "      sphere(r = core_r);\n"
-      << "      translate([-big / 2, -big / 2, top_z - big]) cube(big);\n"
+      << "    // The core: every tube starts on it, and it stands on the bed.\n"
+      << "    hull() {\n"
+      << "      cylinder(r = pad_r, h = centre[2]);\n"
+      << "      for (b = bases) start_disc(b);\n"
       << "    }\n"
-      << "    for (i = [0 : len(axes) - 1]) socket_tube(frame * axes[i]);\n"
+      << "    for (b = bases) socket_tube(b);\n"
       << "  }\n"
-      << "  for (i = [0 : len(axes) - 1]) socket_bore(frame * axes[i]);\n"
-      << "  for (i = [0 : len(axes) - 1]) socket_letter(frame * axes[i], letters[i]);\n"
-      << "  translate([0, 0, top_z - engrave]) linear_extrude(engrave + 1)\n"
+      << "  for (b = bases) socket_bore(b);\n"
+      << "  for (i = [0 : len(bases) - 1]) socket_letter(bases[i], letters[i]);\n"
+      << "  // The name on the bed face, mirrored to read from outside it.\n"
+      << "  translate([0, name_y, -1]) linear_extrude(engrave + 1) mirror([1, 0, 0])\n"
       << "    text(name, size = name_size, halign = \"center\", valign = \"center\");\n"
-      << "  if (base) {\n"
-      << "    // The seat: flat beneath the tubes that run along the ground; the anchor's hole up from it.\n"
-      << "    translate([-big / 2, -big / 2, -outer_r - big]) cube(big);\n"
-      << "    translate([0, 0, -outer_r - 1]) cylinder(r = anchor_r, h = outer_r + 1);\n"
+      << "  // The anchor's hole ends in a point, as drilled, so that its end needs no support.\n"
+      << "  if (anchor_depth > 0) translate([0, 0, -1]) {\n"
+      << "    cylinder(r = anchor_r, h = anchor_depth + 1 - anchor_r);\n"
+      << "    translate([0, 0, anchor_depth + 1 - anchor_r]) cylinder(r1 = anchor_r, r2 = 0, h = anchor_r);\n"
       << "  }\n"
       << "}\n";
 }
 
-std::string HubsCsv(const shapekit::HubPrintPlan& plan) {
-  std::string out = "class,count,mirror,struts\n";
-  for (const shapekit::PrintHub& hub : plan.hubs) {
-    std::string labels;
-    for (const auto& s : hub.sockets) labels += s.label;
-    out += hub.name + "," + std::to_string(hub.count) + "," + hub.mirror + "," + labels + "\n";
+std::string HubsCsv(const shapekit::HubPrintPlan& plan, const std::vector<PrintedHubRow>& printed) {
+  std::string out = "class,count,mirror,struts,face,steepest_overhang,supports_at_45,plates\n";
+  for (size_t i = 0; i < plan.hubs.size(); ++i) {
+    const shapekit::PrintHub& hub = plan.hubs[i];
+    const PrintedHubRow row = i < printed.size() ? printed[i] : PrintedHubRow{};
+    char overhang[32] = "";
+    if (row.measured) std::snprintf(overhang, sizeof overhang, "%.1f", row.steepestOverhang);
+    out += hub.name + "," + std::to_string(hub.count) + "," + hub.mirror + "," +
+           shapekit::SocketLabels(hub, plan.cutLengths.size()) + "," + BedFace(hub) + "," + overhang + "," +
+           (row.measured ? (row.steepestOverhang > shapekit::kSupportOverhang ? "yes" : "no") : "") + "," +
+           row.plates + "\n";
   }
   return out;
+}
+
+namespace {
+
+bool ReadBinaryStl(const std::string& bytes, std::vector<MeshPoint>* points) {
+  if (bytes.size() < 84) return false;
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  if (bytes.size() != 84 + 50 * size_t(count)) return false;
+  for (size_t t = 0; t < count; ++t)
+    for (int c = 0; c < 3; ++c) {
+      float v[3];
+      std::memcpy(v, bytes.data() + 84 + 50 * t + 12 + 12 * size_t(c), 12);
+      points->push_back({v[0], v[1], v[2]});
+    }
+  return true;
+}
+
+bool ReadAsciiStl(const std::string& bytes, std::vector<MeshPoint>* points) {
+  std::istringstream in(bytes);
+  std::string word;
+  if (!(in >> word) || word != "solid") return false;
+  while (in >> word) {
+    if (word != "vertex") continue;
+    MeshPoint p;
+    if (!(in >> p.x >> p.y >> p.z)) return false;
+    points->push_back(p);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadStl(const std::string& bytes, CollectedMesh* mesh, std::string* fault) {
+  std::vector<MeshPoint> points;
+  // A binary file's 80-byte header may begin with "solid" too: its size tells them apart.
+  if (!ReadBinaryStl(bytes, &points)) {
+    points.clear();
+    if (!ReadAsciiStl(bytes, &points) || points.size() % 3 != 0 || points.empty()) {
+      *fault = "not an STL file of triangles";
+      return false;
+    }
+  }
+  for (const MeshPoint& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      *fault = "a corner that is not a finite number";
+      return false;
+    }
+  std::vector<MeshTriangle> triangles;
+  for (int32_t i = 0; i + 2 < int32_t(points.size()); i += 3) triangles.push_back({i, i + 1, i + 2});
+  *mesh = shapekit::MakeMesh(std::move(points), std::move(triangles));
+  return true;
 }

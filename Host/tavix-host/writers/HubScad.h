@@ -1,22 +1,43 @@
 #pragma once
-// OpenSCAD models of printable hubs, one per hub class, and the list of hubs to print.
+// OpenSCAD models of printable hubs, one per hub class, the list of hubs to print, and the print
+// plates made from the hubs' STL files.
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "Host/HostKit/MeshCollector.h"
 #include "Host/ShapeKit/HubPrint.h"
 
 // Facets of a round bore in the models: the bore's radius is divided by cos(180 / facets) so that
 // the polygon's flats, not its corners, lie on the strut's circle.
 inline constexpr int kHubScadFacets = 48;
 
-// The model of plan.hubs[index]: tubes along each socket's axis (from the plan's socket start, as
-// deep as the socket), bored to D + C, joined by a ball core with a flat top that carries the
-// class's name; each tube carries its strut's letter. A base hub is also cut flat beneath its lowest
-// tube for a seat, with a hole up from the seat for a ground anchor. The model is turned into the
-// hub's own frame (its z up), and the socket axes are written in the dome's frame as `axes`, with the
-// turn as `frame`, so that both can be read back.
+// The model of plan.hubs[index], in millimetres whatever the plan's unit (slicers read STL files as
+// millimetres), laid as it prints: the bed face on z = 0. Tubes along each socket's axis (from the
+// plan's socket start, as deep as the socket), bored to D + C, on a core that is the hull of a pad on
+// the bed and a disc at every tube's start; each tube carries its strut's letter on its upper side
+// and the bed face carries the class's name, mirrored so that it reads from outside. A base hub has a
+// hole up from its seat for a ground anchor. The socket axes are written in the dome's frame as
+// `axes`, with the turn into the model as `frame` and the hub's centre as `centre`, so that both can
+// be read back.
 void WriteHubScad(const shapekit::HubPrintPlan& plan, size_t index, std::ostream& out, int facets = kHubScadFacets);
 
-// hubs.csv: a header, then per class its name, how many to print, its mirror twin (empty if none),
-// and the strut labels of its sockets in order.
-std::string HubsCsv(const shapekit::HubPrintPlan& plan);
+// What the host found of one class's printed hub, for hubs.csv: the steepest overhang of its STL
+// (when one was made) and which plates hold it ("plate-1:4 plate-2:2", or "").
+struct PrintedHubRow {
+  bool measured = false;
+  double steepestOverhang = 0;
+  std::string plates;
+};
+
+// hubs.csv: a header, then per class its name, how many the dome needs, its mirror twin (empty if
+// none), the strut labels of its sockets in order, the face it is printed on, its steepest overhang in
+// degrees and whether it needs supports at 45 degrees (both empty without an STL), and its plates.
+std::string HubsCsv(const shapekit::HubPrintPlan& plan, const std::vector<PrintedHubRow>& printed);
+
+// The face a hub is printed on: "seat" or "outer face".
+const char* BedFace(const shapekit::PrintHub& hub);
+
+// The triangles of an STL file, ASCII or binary, each with three points of its own. False with one
+// line in *fault when the bytes are neither.
+bool ReadStl(const std::string& bytes, CollectedMesh* mesh, std::string* fault);

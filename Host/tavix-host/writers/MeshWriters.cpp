@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Host/tavix-host/writers/GlbWriter.h"
+
 namespace {
 
 std::string LowerExtension(const std::string& path) {
@@ -70,11 +72,25 @@ HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format) {
     const MeshPoint& p = mesh.points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       return HostStatus::Fail("point " + std::to_string(i) + " has a coordinate that is not a finite number");
-    if (format == MeshFormat::Stl &&
+    if ((format == MeshFormat::Stl || format == MeshFormat::Glb) &&
         (std::fabs(p.x) > FLT_MAX || std::fabs(p.y) > FLT_MAX || std::fabs(p.z) > FLT_MAX))
-      return HostStatus::Fail("point " + std::to_string(i) + " has a coordinate too large for STL's floats");
+      return HostStatus::Fail("point " + std::to_string(i) + " has a coordinate too large for " +
+                              (format == MeshFormat::Stl ? "STL" : "glTF") + "'s floats");
   }
   return HostStatus::Ok();
+}
+
+void TurnToYUp(CollectedMesh* mesh, double factor) {
+  for (MeshPoint& p : mesh->points) {
+    const double y = p.y;
+    p.y = p.z * factor;
+    p.z = (0.0 - y) * factor;
+    p.x *= factor;
+    // A scaled 0 of either sign is written as 0.
+    if (p.x == 0) p.x = 0;
+    if (p.y == 0) p.y = 0;
+    if (p.z == 0) p.z = 0;
+  }
 }
 
 namespace {
@@ -219,6 +235,8 @@ const std::vector<MeshFormatInfo>& MeshFormats() {
        [](const CollectedMesh& mesh, const std::string& printOutput, ByteSink& out) {
          WritePovMesh2(mesh, printOutput, std::string(), out);
        }},
+      {MeshFormat::Glb, ".glb", "binary glTF 2.0, y up and in metres (from --unit), coordinates as floats",
+       [](const CollectedMesh& mesh, const std::string&, ByteSink& out) { WriteGlb(mesh, nullptr, out); }},
   };
   return formats;
 }

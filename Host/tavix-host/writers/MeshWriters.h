@@ -12,7 +12,7 @@
 #include "Host/tavix-host/system/HostStatus.h"
 #include "Host/HostKit/MeshCollector.h"
 
-enum class MeshFormat { Obj, Ply, Off, Stl, Pov };
+enum class MeshFormat { Obj, Ply, Off, Stl, Pov, Glb };
 
 // One row per format the host writes: it serves the commands' parsing of -o, their help and
 // WriteMeshFile. A new format is one more row (and its writer).
@@ -34,6 +34,11 @@ std::optional<MeshFormat> MeshFormatFromPath(const std::string& path);
 // Refuses a mesh that the format cannot hold faithfully: one the module did not end, a corner that
 // names no point, a coordinate that is not a finite number or, for STL, beyond the range of a float.
 HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format);
+
+// Turns a dome standing on z up to stand on y up, for programs whose up is y: (x, y, z) becomes
+// (x, z, -y), a turn (the corners keep facing outward), exact to the bit (-0 made 0). factor scales
+// every coordinate after the turn (a .glb's metres).
+void TurnToYUp(CollectedMesh* mesh, double factor = 1);
 
 // Writes the file's bytes to out, for a mesh that CheckMeshWritable accepts for the format.
 // printOutput is used by .pov only.

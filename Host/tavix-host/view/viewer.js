@@ -1,0 +1,396 @@
+// The dome page's viewer. tavix-host writes the dome as JSON into the page (#dome-data) and this
+// script, bundled with three.js at build time, draws it: struts as tubes coloured by class, hubs as
+// balls, the faces on request. Pointing at a strut names its class and lights every strut of it;
+// clicking a hub names it; the cut list's rows light their class. Nothing is fetched.
+import {
+  AmbientLight,
+  BufferAttribute,
+  BufferGeometry,
+  Color,
+  CylinderGeometry,
+  DirectionalLight,
+  DoubleSide,
+  SphereGeometry,
+  InstancedMesh,
+  Matrix4,
+  Mesh,
+  MeshLambertMaterial,
+  PerspectiveCamera,
+  Quaternion,
+  Raycaster,
+  Scene,
+  Vector2,
+  Vector3,
+  WebGLRenderer,
+} from 'three';
+
+const data = JSON.parse(document.getElementById('dome-data').textContent);
+const points = data.points;  // x, y, z per point, z up, in the dome's unit
+const strutCount = data.struts.length / 3;
+const hubCount = data.hubs.length;
+
+const view = document.getElementById('view');
+const tip = document.getElementById('tip');
+const info = document.getElementById('hub-info');
+// Smoothed edges cost a software renderer (SwiftShader, llvmpipe) more than it can spare for a
+// big dome; there the page draws without them.
+function softwareRendering() {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  const ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+  const name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '';
+  if (gl) gl.getExtension('WEBGL_lose_context')?.loseContext();
+  return /swiftshader|llvmpipe|software/i.test(name);
+}
+const renderer = new WebGLRenderer({antialias: !softwareRendering(), preserveDrawingBuffer: true});
+renderer.setPixelRatio(window.devicePixelRatio || 1);
+renderer.setClearColor(0xf4f4f2);
+view.appendChild(renderer.domElement);
+
+const scene = new Scene();
+scene.add(new AmbientLight(0xffffff, 1.2));
+const sun = new DirectionalLight(0xffffff, 2.2);
+scene.add(sun);
+
+// The dome's z is up; three.js's is y: a point (x, y, z) is drawn at (x, z, -y).
+function world(x, y, z, out) {
+  return out.set(x, z, -y);
+}
+
+// The assembly map's projection: each point seen from the dome's top, at its angle from the top
+// as the distance from the centre (azimuthal equidistant), so the base spreads out uncrowded.
+// The host's domes are centred on the origin; the camera turns round the middle of their box.
+const low = [Infinity, Infinity, Infinity], high = [-Infinity, -Infinity, -Infinity];
+let sphereRadius = 0;
+for (let i = 0; i < points.length; i += 3) {
+  for (let k = 0; k < 3; ++k) {
+    low[k] = Math.min(low[k], points[i + k]);
+    high[k] = Math.max(high[k], points[i + k]);
+  }
+  sphereRadius = Math.max(sphereRadius, Math.hypot(points[i], points[i + 1], points[i + 2]));
+}
+if (!(sphereRadius > 0)) sphereRadius = 1;
+const middle = new Vector3((low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2);
+let mapExtent = 0;
+for (let i = 0; i < points.length; i += 3)
+  mapExtent = Math.max(mapExtent, Math.atan2(Math.hypot(points[i], points[i + 1]), points[i + 2]) * sphereRadius);
+function mapped(i, out) {
+  const x = points[3 * i], y = points[3 * i + 1], z = points[3 * i + 2];
+  const across = Math.hypot(x, y);
+  const k = across > 0 ? (Math.atan2(across, z) * sphereRadius) / across : 0;
+  return out.set(x * k, y * k, middle.z);
+}
+
+let mapMode = false;
+function position(i, out) {
+  if (mapMode) {
+    mapped(i, out);
+    return world(out.x, out.y, out.z, out);
+  }
+  return world(points[3 * i], points[3 * i + 1], points[3 * i + 2], out);
+}
+
+// Struts: every tube in one mesh, each tube's vertices its strut's colour. (Instanced tubes cost a
+// software renderer far more per tube than one mesh of them all.)
+const classColours = data.classes.map((c) => new Color(c.colour));
+const dimColour = new Color(0xc8c8c8);
+const litColour = new Color(0xffd400);
+let strutMesh = null, hubMesh = null;
+const unit = new Vector3(0, 1, 0);
+const m = new Matrix4(), q = new Quaternion(), s = new Vector3(), a = new Vector3(), b = new Vector3();
+const dir = new Vector3();
+
+let tube = null;
+const v = new Vector3();
+function placeStruts() {
+  const template = tube.attributes.position, normals = tube.attributes.normal, n = template.count;
+  const positions = strutMesh.geometry.attributes.position, strutNormals = strutMesh.geometry.attributes.normal;
+  for (let i = 0; i < strutCount; ++i) {
+    position(data.struts[3 * i], a);
+    position(data.struts[3 * i + 1], b);
+    dir.subVectors(b, a);
+    const length = dir.length();
+    q.setFromUnitVectors(unit, dir.normalize());
+    s.set(1, length, 1);
+    m.compose(a.add(b).multiplyScalar(0.5), q, s);
+    for (let k = 0; k < n; ++k) {
+      v.fromBufferAttribute(template, k).applyMatrix4(m);
+      positions.setXYZ(i * n + k, v.x, v.y, v.z);
+      v.fromBufferAttribute(normals, k).applyQuaternion(q);
+      strutNormals.setXYZ(i * n + k, v.x, v.y, v.z);
+    }
+  }
+  positions.needsUpdate = true;
+  strutNormals.needsUpdate = true;
+  strutMesh.geometry.computeBoundingSphere();
+  strutMesh.geometry.computeBoundingBox();
+}
+
+function colourStrut(i, colour) {
+  const n = strutMesh.userData.verticesPerStrut, colours = strutMesh.geometry.attributes.color;
+  for (let k = 0; k < n; ++k) colours.setXYZ(i * n + k, colour.r, colour.g, colour.b);
+  colours.needsUpdate = true;
+}
+
+function placeHubs() {
+  for (let i = 0; i < hubCount; ++i) {
+    position(data.hubs[i][0], a);
+    m.makeTranslation(a.x, a.y, a.z);
+    hubMesh.setMatrixAt(i, m);
+  }
+  hubMesh.instanceMatrix.needsUpdate = true;
+  hubMesh.computeBoundingSphere();
+}
+
+if (data.tubes) {
+  tube = new CylinderGeometry(data.strutRadius, data.strutRadius, 1, 8, 1, true);
+  const n = tube.attributes.position.count, corners = tube.index.array;
+  const geometry = new BufferGeometry();
+  geometry.setAttribute('position', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  geometry.setAttribute('normal', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  geometry.setAttribute('color', new BufferAttribute(new Float32Array(3 * n * strutCount), 3));
+  const index = new Uint32Array(corners.length * strutCount);
+  for (let i = 0; i < strutCount; ++i)
+    for (let k = 0; k < corners.length; ++k) index[i * corners.length + k] = i * n + corners[k];
+  geometry.setIndex(new BufferAttribute(index, 1));
+  strutMesh = new Mesh(geometry, new MeshLambertMaterial({vertexColors: true}));
+  // What a reader of the scene needs to tell the tubes apart: each is this many vertices and
+  // triangles, in strut order.
+  strutMesh.userData = {kind: 'struts', count: strutCount, verticesPerStrut: n, trianglesPerStrut: corners.length / 3};
+  for (let i = 0; i < strutCount; ++i) colourStrut(i, classColours[data.struts[3 * i + 2]]);
+  placeStruts();
+  scene.add(strutMesh);
+  // Indexed, so each ball is few vertices for a software renderer to shade.
+  const ball = new SphereGeometry(data.hubRadius, 10, 6);
+  hubMesh = new InstancedMesh(ball, new MeshLambertMaterial({color: 0x505050}), hubCount);
+  hubMesh.userData.kind = 'hubs';
+  placeHubs();
+  scene.add(hubMesh);
+}
+
+// Faces: one mesh, flat shaded from its own corners.
+const faceGeometry = new BufferGeometry();
+const faceCount = data.faces.length / 3;
+const facePositions = new Float32Array(9 * faceCount);
+faceGeometry.setAttribute('position', new BufferAttribute(facePositions, 3));
+function placeFaces() {
+  for (let f = 0; f < faceCount; ++f)
+    for (let k = 0; k < 3; ++k) {
+      position(data.faces[3 * f + k], a);
+      facePositions.set([a.x, a.y, a.z], 9 * f + 3 * k);
+    }
+  faceGeometry.attributes.position.needsUpdate = true;
+  faceGeometry.computeVertexNormals();
+  faceGeometry.computeBoundingSphere();
+}
+placeFaces();
+const faceMesh = new Mesh(
+    faceGeometry,
+    new MeshLambertMaterial({
+      color: 0x9fb8c8,
+      side: DoubleSide,
+      transparent: data.tubes,
+      opacity: data.tubes ? 0.45 : 1,
+      flatShading: true,
+      polygonOffset: true,
+      polygonOffsetFactor: 1,
+      polygonOffsetUnits: 1,
+    }));
+faceMesh.userData.kind = 'faces';
+faceMesh.visible = !data.tubes;
+scene.add(faceMesh);
+
+const facesBox = document.getElementById('faces');
+facesBox.checked = faceMesh.visible;
+facesBox.addEventListener('change', () => {
+  faceMesh.visible = facesBox.checked;
+});
+
+// The camera turns round the dome's centre: drag turns, the wheel zooms.
+const target = new Vector3();
+world(middle.x, middle.y, middle.z, target);
+const camera = new PerspectiveCamera(35, 1, sphereRadius / 100, sphereRadius * 100);
+const homeDistance = sphereRadius * 4.6;
+const orbit = {azimuth: 0.6, elevation: 0.35, distance: homeDistance};
+
+function placeCamera() {
+  const e = orbit.elevation, az = orbit.azimuth;
+  camera.position.set(
+      target.x + orbit.distance * Math.cos(e) * Math.sin(az), target.y + orbit.distance * Math.sin(e),
+      target.z + orbit.distance * Math.cos(e) * Math.cos(az));
+  // Straight down, "up" on the screen is the dome's -y (three.js's +z turned away).
+  camera.up.set(0, 1, 0);
+  if (Math.abs(Math.cos(e)) < 1e-6) camera.up.set(-Math.sin(az), 0, -Math.cos(az));
+  camera.lookAt(target);
+  sun.position.copy(camera.position).add(new Vector3(0, orbit.distance, 0));
+}
+
+function resize() {
+  const w = Math.max(1, view.clientWidth), h = Math.max(1, view.clientHeight);
+  renderer.setSize(w, h);
+  camera.aspect = w / h;
+  camera.updateProjectionMatrix();
+}
+window.addEventListener('resize', resize);
+
+let dragging = null;
+const canvas = renderer.domElement;
+canvas.addEventListener('pointerdown', (event) => {
+  dragging = {x: event.clientX, y: event.clientY, moved: false};
+  canvas.setPointerCapture(event.pointerId);
+});
+canvas.addEventListener('pointermove', (event) => {
+  if (dragging) {
+    const dx = event.clientX - dragging.x, dy = event.clientY - dragging.y;
+    if (Math.abs(dx) + Math.abs(dy) > 2) dragging.moved = true;
+    if (dragging.moved) {
+      orbit.azimuth -= dx * 0.008;
+      orbit.elevation = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, orbit.elevation + dy * 0.008));
+      dragging.x = event.clientX;
+      dragging.y = event.clientY;
+      hideTip();
+      return;
+    }
+  }
+  hover(event);
+});
+canvas.addEventListener('pointerup', (event) => {
+  const click = dragging && !dragging.moved;
+  dragging = null;
+  if (click) clickAt(event);
+});
+canvas.addEventListener('pointerleave', () => {
+  if (!dragging) {
+    hideTip();
+    light(pinned);
+  }
+});
+canvas.addEventListener(
+    'wheel',
+    (event) => {
+      event.preventDefault();
+      orbit.distance = Math.max(
+          sphereRadius * 0.3, Math.min(sphereRadius * 40, orbit.distance * Math.exp(event.deltaY * 0.001)));
+    },
+    {passive: false});
+
+function setMap(on) {
+  if (mapMode === on) return;
+  mapMode = on;
+  if (strutMesh) placeStruts();
+  if (hubMesh) placeHubs();
+  placeFaces();
+}
+
+const views = {
+  top: () => {
+    setMap(false);
+    orbit.elevation = Math.PI / 2;
+    orbit.azimuth = 0;
+    orbit.distance = homeDistance;
+  },
+  side: () => {
+    setMap(false);
+    orbit.elevation = 0;
+    orbit.azimuth = 0;
+    orbit.distance = homeDistance;
+  },
+  map: () => {
+    setMap(true);
+    orbit.elevation = Math.PI / 2;
+    orbit.azimuth = 0;
+    orbit.distance = (mapExtent * 1.15) / Math.tan((camera.fov / 2) * (Math.PI / 180));
+  },
+};
+for (const name of Object.keys(views)) document.getElementById('view-' + name).addEventListener('click', views[name]);
+
+// Lighting a class: its struts in the highlight colour, the others grey; -1 restores the colours.
+let lit = -1, pinned = -1;
+const rows = Array.from(document.querySelectorAll('#cut-list tbody tr'));
+function light(cls) {
+  if (cls === lit) return;
+  lit = cls;
+  if (strutMesh) {
+    for (let i = 0; i < strutCount; ++i) {
+      const c = data.struts[3 * i + 2];
+      colourStrut(i, cls < 0 ? classColours[c] : c === cls ? litColour : dimColour);
+    }
+  }
+  rows.forEach((row, i) => row.classList.toggle('lit', i === cls));
+}
+
+rows.forEach((row, i) => {
+  row.addEventListener('click', () => {
+    pinned = pinned === i ? -1 : i;
+    light(pinned);
+  });
+  row.addEventListener('mouseenter', () => light(i));
+  row.addEventListener('mouseleave', () => light(pinned));
+});
+
+const raycaster = new Raycaster();
+const pointer = new Vector2();
+function pick(event) {
+  const box = canvas.getBoundingClientRect();
+  pointer.set(((event.clientX - box.left) / box.width) * 2 - 1, -((event.clientY - box.top) / box.height) * 2 + 1);
+  raycaster.setFromCamera(pointer, camera);
+  const targets = [strutMesh, hubMesh].filter((o) => o);
+  const hits = raycaster.intersectObjects(targets, false);
+  return hits.length ? hits[0] : null;
+}
+
+function hideTip() {
+  tip.style.display = 'none';
+}
+
+function showTip(event, text) {
+  tip.textContent = text;
+  tip.style.display = 'block';
+  const box = view.getBoundingClientRect();
+  tip.style.left = event.clientX - box.left + 14 + 'px';
+  tip.style.top = event.clientY - box.top + 14 + 'px';
+}
+
+function strutText(cls) {
+  const c = data.classes[cls];
+  return c.label + '  ' + c.lengthText + '  \u00d7' + c.count + '  (' + c.colourName + ')';
+}
+
+function hover(event) {
+  const hit = pick(event);
+  if (hit && hit.object === strutMesh) {
+    const cls = data.struts[3 * Math.floor(hit.faceIndex / strutMesh.userData.trianglesPerStrut) + 2];
+    showTip(event, strutText(cls));
+    light(cls);
+    return;
+  }
+  if (hit && hit.object === hubMesh) {
+    showTip(event, 'hub ' + data.hubs[hit.instanceId][0] + ' (click for its sockets)');
+  } else {
+    hideTip();
+  }
+  light(pinned);
+}
+
+function clickAt(event) {
+  const hit = pick(event);
+  if (!hit || hit.object !== hubMesh) return;
+  const hub = data.hubs[hit.instanceId];
+  const hubClass = data.hubClasses[hub[1]];
+  info.textContent = 'hub ' + hub[0] + ', class ' + hubClass.name + ' (' + hubClass.count + ' alike' +
+      (hubClass.base ? ', on the base' : '') + '), sockets ' + hub[2].map((c) => data.classes[c].label).join(' ');
+}
+
+// Frames drawn, for a reader of the page's speed.
+const stats = {frames: 0};
+function frame() {
+  placeCamera();
+  renderer.render(scene, camera);
+  stats.frames++;
+  requestAnimationFrame(frame);
+}
+resize();
+placeCamera();
+requestAnimationFrame(frame);
+
+// What a test or a curious reader needs from outside.
+window.tavixView = {scene, camera, data, stats, views, strutMesh, hubMesh, faceMesh};

@@ -1,0 +1,147 @@
+// tavix-host view end to end, in a real browser: pages of every base solid, a frequency dome, a
+// random dome and one too big for tubes, opened from disk in headless chromium by playwright-core
+// (view/check-page.mjs), against the cut list that struts --json prints for the same dome.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "tests/host/ChildProcess.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+using hosttest::ChildResult;
+using hosttest::ScratchDir;
+
+struct PageCase {
+  const char* name;
+  std::vector<std::string> dome;  // dome and shaping options, for view and struts alike
+};
+
+// What a browser needs here, or why the test cannot run.
+std::string MissingForBrowser() {
+  if (!std::filesystem::exists("/usr/bin/chromium")) return "chromium is missing (install the package chromium)";
+  if (FindProgram("node").empty()) return "node is missing (install the package nodejs)";
+  if (!std::filesystem::exists(std::string(TAVIX_VIEW_DIR) + "/node_modules/playwright-core/package.json"))
+    return "playwright-core is missing (bash scripts/setup.sh runs npm ci in Host/tavix-host/view)";
+  return "";
+}
+
+TEST(ViewPage, WorksInABrowserForEverySolidFrequencyRandomAndBigDomes) {
+  const std::string missing = MissingForBrowser();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::vector<PageCase> cases = {
+      {"icosahedron-3v-5-8",
+       {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"}},
+      {"tetrahedron-division-2", {"--solid", "tetrahedron", "--division", "2"}},
+      {"octahedron-4v-half", {"--solid", "octahedron", "--frequency", "4", "--cut", "0.5", "--radius", "2000"}},
+      {"dodecahedron-division-1", {"--solid", "dodecahedron", "--division", "1", "--radius", "10", "--unit", "ft"}},
+      {"cube-division-2-closed", {"--solid", "cube", "--division", "2", "--cut", "0.6", "--closed"}},
+      {"octahexacube-division-1", {"--solid", "octahexacube", "--division", "1", "--scale", "1,1,-1"}},
+      {"random-40", {"--random", "--points", "40", "--radius", "3", "--unit", "in"}},
+      // 7680 struts: the faces alone, with the note.
+      {"icosahedron-division-4", {"--solid", "icosahedron", "--division", "4"}},
+  };
+  ScratchDir dir;
+  std::vector<std::string> check = {FindProgram("node"),
+                                    std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-page.mjs", TAVIX_VIEW_DIR};
+  for (const PageCase& c : cases) {
+    const std::string page = dir.File(std::string(c.name) + ".html");
+    std::vector<std::string> view = {"view", "-o", page};
+    view.insert(view.end(), c.dome.begin(), c.dome.end());
+    const ChildResult made = hosttest::RunHost(view, dir.File(""));
+    ASSERT_EQ(made.status, 0) << hosttest::DescribeHost(view) << "\n" << made.err;
+    std::vector<std::string> struts = {"struts", "--json"};
+    for (const std::string& option : c.dome)
+      if (option != "--unit" && option != "m" && option != "ft" && option != "in") struts.push_back(option);
+    const ChildResult list = hosttest::RunHost(struts, dir.File(""));
+    ASSERT_EQ(list.status, 0) << hosttest::DescribeHost(struts) << "\n" << list.err;
+    hosttest::WriteBytes(dir.File(std::string(c.name) + ".json"), list.out);
+    check.insert(check.end(), {page, dir.File(std::string(c.name) + ".json"), dir.File(std::string(c.name) + ".png")});
+  }
+  const ChildResult browser = hosttest::RunChild(check, dir.File(""));
+  std::printf("%s", browser.out.c_str());
+  EXPECT_EQ(browser.status, 0) << browser.err;
+  // A page for each case was seen through: the script's line for it names it.
+  for (const PageCase& c : cases)
+    EXPECT_NE(browser.out.find(std::string(c.name) + ".html\""), std::string::npos) << c.name;
+}
+
+// What node needs to read a .glb back here, or why the test cannot run.
+std::string MissingForGlb() {
+  if (FindProgram("node").empty()) return "node is missing (install the package nodejs)";
+  if (!std::filesystem::exists(std::string(TAVIX_VIEW_DIR) + "/node_modules/gltf-validator/package.json"))
+    return "gltf-validator is missing (bash scripts/setup.sh runs npm ci in Host/tavix-host/view)";
+  return "";
+}
+
+struct GlbCase {
+  const char* name;
+  std::vector<std::string> dome;
+  const char* factor;  // metres per unit of the dome, as the check computes them
+  bool frame;
+};
+
+TEST(Glb, PassesTheValidatorAndHoldsEveryPointYUpInMetres) {
+  const std::string missing = MissingForGlb();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::vector<GlbCase> cases = {
+      {"icosahedron-3v-5-8-m",
+       {"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625", "--radius", "2.5", "--unit", "m"},
+       "1",
+       false},
+      {"random-30-mm", {"--random", "--points", "30", "--radius", "1500"}, "0.001", false},
+      {"octahedron-mirrored-ft",
+       {"--solid", "octahedron", "--division", "2", "--scale", "1,-1,1", "--unit", "ft"},
+       "0.3048",
+       false},
+      {"icosahedron-4v-half-frame-cm",
+       {"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5", "--radius", "300", "--unit", "cm"},
+       "0.01",
+       true},
+      {"cube-closed-frame", {"--solid", "cube", "--division", "2", "--cut", "0.6", "--closed"}, "0.001", true},
+  };
+  ScratchDir dir;
+  for (const GlbCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> glb = {"mesh", "-o", dir.File(std::string(c.name) + ".glb")};
+    glb.insert(glb.end(), c.dome.begin(), c.dome.end());
+    if (c.frame) glb.push_back("--frame");
+    // The OBJ and the cut list of the same dome: the unit is only the .glb's.
+    std::vector<std::string> obj = {"mesh", "-o", dir.File(std::string(c.name) + ".obj")};
+    std::vector<std::string> struts = {"struts", "--json"};
+    for (size_t i = 0; i < c.dome.size(); ++i) {
+      if (c.dome[i] == "--unit") {
+        ++i;
+        continue;
+      }
+      obj.push_back(c.dome[i]);
+      struts.push_back(c.dome[i]);
+    }
+    for (const auto& args : {glb, obj}) {
+      const ChildResult r = hosttest::RunHost(args, dir.File(""));
+      ASSERT_EQ(r.status, 0) << hosttest::DescribeHost(args) << "\n" << r.err;
+    }
+    std::vector<std::string> check = {FindProgram("node"),
+                                      std::string(TAVIX_SOURCE_DIR) + "/tests/host/view/check-glb.mjs",
+                                      TAVIX_VIEW_DIR,
+                                      glb[2],
+                                      obj[2],
+                                      c.factor};
+    if (c.frame) {
+      const ChildResult list = hosttest::RunHost(struts, dir.File(""));
+      ASSERT_EQ(list.status, 0) << list.err;
+      hosttest::WriteBytes(dir.File(std::string(c.name) + ".json"), list.out);
+      check.push_back(dir.File(std::string(c.name) + ".json"));
+    }
+    const ChildResult read = hosttest::RunChild(check, dir.File(""));
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_NE(read.out.find("\"validator\":{\"errors\":0,\"warnings\":0"), std::string::npos) << read.out;
+  }
+}
+
+}  // namespace

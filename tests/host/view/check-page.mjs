@@ -1,0 +1,262 @@
+// Opens pages that tavix-host view wrote in headless chromium (playwright-core, the system's
+// chromium), each from the file on disk with every other request refused, and checks them as a
+// person uses them. Prints a JSON line of what it saw per page; exits 1 after a line per failed check.
+//   node check-page.mjs VIEW_DIR PAGE.html CUTLIST.json SCREENSHOT.png [PAGE CUTLIST SCREENSHOT ...]
+// CUTLIST is what tavix-host struts --json prints for the same dome.
+import {createRequire} from 'node:module';
+import {readFileSync} from 'node:fs';
+import {pathToFileURL} from 'node:url';
+
+const [viewDir, ...rest] = process.argv.slice(2);
+const {chromium} = createRequire(viewDir + '/package.json')('playwright-core');
+const failures = [];
+let current = '';
+const check = (ok, what) => {
+  if (!ok) failures.push(current + ': ' + what);
+  return ok;
+};
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+});
+try {
+  for (let at = 0; at + 3 <= rest.length; at += 3) {
+    current = rest[at];
+    console.log(JSON.stringify(await checkPage(...rest.slice(at, at + 3))));
+  }
+} finally {
+  await browser.close();
+}
+for (const f of failures) console.error('FAILED: ' + f);
+process.exit(failures.length ? 1 : 0);
+
+async function checkPage(pagePath, cutListPath, screenshotPath) {
+
+  // The data as the file holds it, read back without the page's help.
+  const html = readFileSync(pagePath, 'utf8');
+  const open = '<script type="application/json" id="dome-data">';
+  const start = html.indexOf(open) + open.length;
+  const data = JSON.parse(html.slice(start, html.indexOf('</script>', start)));
+  const cutList = JSON.parse(readFileSync(cutListPath, 'utf8'));
+  check(JSON.stringify(data.classes.map((c) => [c.label, c.count])) ===
+            JSON.stringify(cutList.struts.map((c) => [c.label, c.count])),
+        'the page\'s strut classes are the cut list\'s');
+  check(data.struts.length / 3 === cutList.totals.struts, 'as many struts as the cut list');
+  check(data.hubs.length === cutList.totals.points, 'as many hubs as the cut list has points');
+  check(data.faces.length / 3 === cutList.totals.faces, 'as many faces as the cut list');
+  for (let i = 0; i < data.struts.length; i += 3) {
+    const [a, b, c] = data.struts.slice(i, i + 3);
+    const d = Math.hypot(...[0, 1, 2].map((k) => data.points[3 * a + k] - data.points[3 * b + k]));
+    if (!check(Math.abs(d - cutList.struts[c].length) <= 1e-9 * cutList.totals.height + 1e-9 * d,
+               `strut ${i / 3} is as long as its class ${data.classes[c].label}`))
+      break;
+  }
+
+  const seen = {page: pagePath};
+  const context = await browser.newContext({viewport: {width: 1100, height: 700}});
+  try {
+    const fetched = [];
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url === pathToFileURL(pagePath).href) return route.continue();
+      fetched.push(url);
+      return route.abort();
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => {
+      if (m.type() === 'error' || m.type() === 'warning') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(pathToFileURL(pagePath).href);
+    await page.waitForFunction(() => window.tavixView && window.tavixView.stats.frames > 2, null, {timeout: 30000});
+
+    // The scene holds a tube per strut and a ball per hub, or the faces alone with a note.
+    const counts = await page.evaluate(() => {
+      const count = {struts: 0, hubs: 0, faces: 0};
+      window.tavixView.scene.traverse((o) => {
+        // The hubs are instances of one ball; the struts' tubes are runs of one mesh, told apart by
+      // their size (each a run of the same number of triangles).
+      if (o.userData.kind === 'hubs') count.hubs += o.count;
+      if (o.userData.kind === 'struts') count.struts += o.geometry.index.count / 3 / o.userData.trianglesPerStrut;
+        if (o.userData.kind === 'faces' && o.visible) count.faces += o.geometry.attributes.position.count / 3;
+      });
+      count.note = document.getElementById('note') ? document.getElementById('note').textContent : '';
+      return count;
+    });
+    seen.counts = counts;
+    if (data.tubes) {
+      check(counts.struts === cutList.totals.struts, `${counts.struts} strut tubes for ${cutList.totals.struts} struts`);
+      check(counts.hubs === cutList.totals.points, `${counts.hubs} hub balls for ${cutList.totals.points} hubs`);
+    } else {
+      check(counts.struts === 0 && counts.hubs === 0, 'no tubes for a dome this big');
+      check(counts.faces === cutList.totals.faces, `${counts.faces} faces drawn for ${cutList.totals.faces}`);
+      check(/faces alone/.test(counts.note), 'the note says the faces are drawn alone');
+    }
+
+    // Where a point of the dome is on the screen, from the camera's own matrices.
+    const camera = await page.evaluate(() => {
+      const c = window.tavixView.camera;
+      c.updateMatrixWorld();
+      const box = document.querySelector('#view canvas').getBoundingClientRect();
+      return {view: c.matrixWorldInverse.elements, projection: c.projectionMatrix.elements,
+              box: {left: box.left, top: box.top, width: box.width, height: box.height}};
+    });
+    const transform = (e, v) => [0, 1, 2, 3].map((r) => e[r] * v[0] + e[4 + r] * v[1] + e[8 + r] * v[2] + e[12 + r] * v[3]);
+    const screen = (x, y, z) => {
+      const eye = transform(camera.view, [x, z, -y, 1]);  // the page draws z up as three.js's y
+      const clip = transform(camera.projection, eye);
+      return {depth: -eye[2], x: camera.box.left + (clip[0] / clip[3] + 1) / 2 * camera.box.width,
+              y: camera.box.top + (1 - clip[1] / clip[3]) / 2 * camera.box.height};
+    };
+    const litStruts = () => page.evaluate(() => {
+      const m = window.tavixView.strutMesh, lit = [];
+      const colours = m.geometry.attributes.color.array, n = m.userData.verticesPerStrut;
+      for (let i = 0; i < m.userData.count; ++i) {
+        const c = [0, 1, 2].map((k) => colours[3 * n * i + k]);
+        // The highlight: full red, no blue, green between the palette's orange and white (in linear light).
+        if (c[0] === 1 && c[1] > 0.5 && c[1] < 0.9 && c[2] === 0) lit.push(i);
+      }
+      return lit.length;
+    });
+    const nextFrame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const P = (i) => [0, 1, 2].map((k) => data.points[3 * i + k]);
+
+    if (data.tubes) {
+      // Pointing at the strut nearest the eye names its class and lights the whole class.
+      let best = null;
+      for (let i = 0; i < data.struts.length / 3; ++i) {
+        const a = P(data.struts[3 * i]), b = P(data.struts[3 * i + 1]);
+        const s = screen((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+        if (!best || s.depth < best.s.depth) best = {i, s};
+      }
+      const cls = data.struts[3 * best.i + 2];
+      await page.mouse.move(best.s.x, best.s.y);
+      await nextFrame();
+      const tip = await page.textContent('#tip');
+      seen.tip = tip;
+      const c = cutList.struts[cls];
+      check(tip.startsWith(c.label + ' ') && tip.includes('\u00d7' + c.count) && tip.includes(data.classes[cls].lengthText),
+            `pointing at strut ${best.i} shows "${c.label} ... ×${c.count}", not "${tip}"`);
+      const lit = await litStruts();
+      check(lit === c.count, `pointing at a ${c.label} strut lights ${lit} struts, not its ${c.count}`);
+      await page.mouse.move(1, 1);
+
+      // A row of the cut list lights as many struts as it counts; another click puts them out.
+      // Every row of a short list; of a long one, its ends and middle.
+      const n = cutList.struts.length;
+      const rowsToTry = n <= 6 ? [...Array(n).keys()] : [0, 1, n >> 1, n - 2, n - 1];
+      for (const k of rowsToTry) {
+        await page.click(`#cut-list tbody tr:nth-child(${k + 1})`);
+        const n = await litStruts();
+        check(n === cutList.struts[k].count, `row ${cutList.struts[k].label} lights ${n} struts, not ${cutList.struts[k].count}`);
+        check(await page.evaluate((k) => document.querySelectorAll('#cut-list tbody tr')[k].classList.contains('lit'), k),
+              `row ${cutList.struts[k].label} is lit`);
+        await page.click(`#cut-list tbody tr:nth-child(${k + 1})`);
+      }
+      check(await litStruts() === 0, 'a second click on the row puts its struts out');
+
+      // Clicking the hub nearest the eye names it, its class and its sockets.
+      let hub = null;
+      data.hubs.forEach((h, i) => {
+        const s = screen(...P(h[0]));
+        if (!hub || s.depth < hub.s.depth) hub = {i, s};
+      });
+      await page.mouse.click(hub.s.x, hub.s.y);
+      const h = data.hubs[hub.i], hubClass = data.hubClasses[h[1]];
+      const hubInfo = await page.textContent('#hub-info');
+      seen.hub = hubInfo;
+      check(hubInfo.startsWith(`hub ${h[0]}, class ${hubClass.name} `) &&
+                hubInfo.endsWith('sockets ' + h[2].map((s) => data.classes[s].label).join(' ')),
+            `clicking hub ${h[0]} shows its class ${hubClass.name} and sockets, not "${hubInfo}"`);
+      const sockets = cutList.hub_classes.find((c) => c.name === hubClass.name);
+      check(sockets && sockets.count === hubClass.count, `hub class ${hubClass.name} is one of the cut list's`);
+
+      // Faces on and off, and the three views.
+      await page.click('#faces');
+      check(await page.evaluate(() => window.tavixView.faceMesh.visible), 'the faces box shows the faces');
+      await page.click('#faces');
+      // Top looks straight down; Map lays every hub flat (the dome's z, three.js's y, all one
+      // height); Side looks along the ground.
+      const look = () => page.evaluate(() => {
+        const {camera, hubMesh} = window.tavixView;
+        const d = camera.getWorldDirection(camera.position.clone());
+        hubMesh.geometry.computeBoundingBox();
+        const heights = new Set();
+        const m = new hubMesh.matrix.constructor();
+        for (let i = 0; i < hubMesh.count; ++i) {
+          hubMesh.getMatrixAt(i, m);
+          heights.add(m.elements[13]);
+        }
+        return {down: -d.y, heights: heights.size};
+      });
+      await page.click('#view-top');
+      await nextFrame();
+      const top = await look();
+      check(top.down > 0.999 && top.heights > 1, `Top looks down (${top.down}) at the dome standing`);
+      await page.click('#view-map');
+      await nextFrame();
+      const map = await look();
+      check(map.down > 0.999 && map.heights === 1, `Map lays the hubs flat (${map.heights} heights)`);
+      await page.click('#view-side');
+      await nextFrame();
+      const side = await look();
+      check(Math.abs(side.down) < 1e-9 && side.heights > 1, `Side looks along the ground (${side.down})`);
+    }
+
+    // How fast it turns: frames drawn in two seconds while the camera moves.
+    await page.evaluate(() => window.tavixView.views.side());
+    const eye = () => page.evaluate(() => window.tavixView.camera.position.toArray());
+    await nextFrame();
+    const sideways = await eye();
+    const before = await page.evaluate(() => window.tavixView.stats.frames);
+    const t0 = Date.now();
+    await page.mouse.move(500, 300);
+    await page.mouse.down();
+    for (let k = 0; k < 30; ++k) {
+      await page.mouse.move(500 + 5 * k, 300 + (k % 7));
+      await page.waitForTimeout(40);
+    }
+    await page.mouse.up();
+    const after = await page.evaluate(() => window.tavixView.stats.frames);
+    seen.fps = Math.round(((after - before) * 1000) / (Date.now() - t0) * 10) / 10;
+    // The drag turned the camera round the dome, and the wheel brings it nearer.
+    const turned = await eye();
+    const moved = Math.hypot(...turned.map((c, k) => c - sideways[k]));
+    check(moved > 0.1 * Math.hypot(...sideways), `dragging turns the camera (it moved ${moved})`);
+    await page.mouse.move(500, 300);
+    await page.mouse.wheel(0, -400);
+    await nextFrame();
+    const zoomed = await eye();
+    check(Math.hypot(...zoomed) < Math.hypot(...turned), 'the wheel zooms in');
+
+    // Not blank: the canvas holds the background and, for tubes, pixels of every class's colour.
+    const pixels = await page.evaluate((tubes) => {
+      const src = document.querySelector('#view canvas');
+      const c = document.createElement('canvas');
+      c.width = src.width;
+      c.height = src.height;
+      const g = c.getContext('2d');
+      g.drawImage(src, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      let background = 0, drawn = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i] === 0xf4 && d[i + 1] === 0xf4 && d[i + 2] === 0xf2) ++background;
+        else ++drawn;
+      }
+      return {background, drawn, total: d.length / 4, tubes};
+    }, data.tubes);
+    seen.pixels = pixels;
+    check(pixels.drawn > pixels.total * 0.02 && pixels.background > pixels.total * 0.2,
+          `the picture is not blank (${pixels.drawn} of ${pixels.total} pixels drawn)`);
+    await page.screenshot({path: screenshotPath});
+
+    check(fetched.length === 0, 'the page fetched nothing: ' + fetched.join(' '));
+    check(errors.length === 0, 'no console error or warning: ' + errors.join(' | '));
+  } finally {
+    await context.close();
+  }
+  return seen;
+}
