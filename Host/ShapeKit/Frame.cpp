@@ -4,20 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Host/ShapeKit/Palette.h"
+
 namespace shapekit {
 namespace {
-
-// Hue steps of the golden angle: any two classes near in length are far apart in colour.
-void ClassColour(size_t index, double* r, double* g, double* b) {
-  const double hue = std::fmod(double(index) * 0.618033988749895, 1.0) * 6.0;
-  const double s = 0.75, v = 0.95;
-  const int sector = int(hue);
-  const double f = hue - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  *r = table[sector % 6][0];
-  *g = table[sector % 6][1];
-  *b = table[sector % 6][2];
-}
 
 }  // namespace
 
@@ -25,9 +15,8 @@ Frame BuildFrame(const CollectedMesh& mesh, const CutList& list) {
   Frame frame;
   for (size_t i = 0; i < list.strutClasses.size(); ++i) {
     const StrutClass& c = list.strutClasses[i];
-    FrameClass fc{c.label, c.length, c.count, 0, 0, 0};
-    ClassColour(i, &fc.red, &fc.green, &fc.blue);
-    frame.classes.push_back(fc);
+    const ClassColour colour = StrutClassColour(i);
+    frame.classes.push_back({c.label, c.length, c.count, colour.red, colour.green, colour.blue, colour.name, colour.pattern});
   }
   for (const Strut& s : list.struts) frame.struts.push_back({s.a, s.b, s.strutClass});
   bool first = true;
@@ -52,8 +41,8 @@ std::string DescribeFrame(const Frame& frame) {
                 frame.hubs.size(), frame.hubRadius, frame.struts.size(), frame.strutRadius, frame.classes.size());
   out += line;
   for (const FrameClass& c : frame.classes) {
-    std::snprintf(line, sizeof line, "class %s length %.6f count %d colour %.3f %.3f %.3f\n", c.label.c_str(), c.length,
-                  c.count, c.red, c.green, c.blue);
+    std::snprintf(line, sizeof line, "class %s length %.6f count %d colour %.3f %.3f %.3f %s\n", c.label.c_str(),
+                  c.length, c.count, c.red, c.green, c.blue, c.name.c_str());
     out += line;
   }
   for (const FrameHub& h : frame.hubs) {

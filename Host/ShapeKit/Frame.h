@@ -8,6 +8,7 @@
 
 #include "Host/HostKit/MeshCollector.h"
 #include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/Palette.h"
 
 namespace shapekit {
 
@@ -27,7 +28,9 @@ struct FrameClass {
   std::string label;
   double length;
   int32_t count;
-  double red, green, blue;  // 0 to 1; neighbouring classes get far-apart hues
+  double red, green, blue;  // 0 to 1: the class's colour in the one palette (Palette.h)
+  std::string name;         // the colour in words: "blue", "blue striped"
+  ClassPattern pattern;
 };
 
 struct Frame {

@@ -33,6 +33,7 @@ const CommandEntry kCommands[] = {
     {"struts", "make a dome and print its cut list: struts, hubs and faces by class", StrutsCommand},
     {"view", "make a dome and write its page: the frame in 3-D beside the cut list, for a browser", ViewCommand},
     {"hubs", "make a dome and write a 3-D printable hub for each hub class", HubsCommand},
+    {"plan", "make a dome and write its build plan: cut list, map, hubs, stock, panels (PDF)", PlanCommand},
     {"gallery", "one picture of every base solid at divisions 0 to 4 and some random domes", GalleryCommand},
     {"record", "make a dome and write the 57-byte record the module saves for it", RecordCommand},
     {"scene add", "add a dome to a scene file (made when missing)", SceneAddCommand},

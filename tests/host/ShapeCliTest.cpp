@@ -708,16 +708,16 @@ TEST(ShapeCli, TheFrameHasEveryStrutHubAndClass) {
   // the frame is drawn without it, with a note.
   const bool legend = !FindLabelFont().empty();
   EXPECT_EQ(Count(one.err, "the frame is drawn without its legend"), legend ? 0u : 1u) << one.err;
-  EXPECT_EQ(Count(pov, "\"A  0.546533058 x 30\""), legend ? 1u : 0u) << pov.substr(0, 400);
-  EXPECT_EQ(Count(pov, "\"B  0.618033989 x 35\""), legend ? 1u : 0u);
+  EXPECT_EQ(Count(pov, "\"A  0.5 mm x 30\""), legend ? 1u : 0u) << pov.substr(0, 400);
+  EXPECT_EQ(Count(pov, "\"B  0.625 mm x 35\""), legend ? 1u : 0u);
   // Two domes: one frame, one legend for the struts of both.
   ASSERT_EQ(Host({"scene", "add", scene, "--solid", "icosahedron", "--division", "1", "--scale", "2"}, dir).status, 0);
   const ChildResult two = Host({"scene", "export", scene, "--cut", "0.5", "--frame", "-o", dir.File("f.pov")}, dir);
   ASSERT_EQ(two.status, 0) << two.err;
   const std::string both = ReadBytes(dir.File("f.pov"));
   EXPECT_EQ(Count(both, "  cylinder {"), 130u);
-  EXPECT_EQ(Count(both, "\"A  0.546533058 x 30\""), legend ? 1u : 0u);
-  EXPECT_EQ(Count(both, "\"C  1.09306612 x 30\""), legend ? 1u : 0u);
+  EXPECT_EQ(Count(both, "\"A  0.5 mm x 30\""), legend ? 1u : 0u);
+  EXPECT_EQ(Count(both, "\"C  1.125 mm x 30\""), legend ? 1u : 0u);
 #ifndef _WIN32
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray): the scenes were checked, no picture made";
   for (const std::vector<std::string>& shaping :

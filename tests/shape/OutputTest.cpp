@@ -146,8 +146,10 @@ TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
   EXPECT_EQ(Occurrences(text, "texture { TavixStrut0 } }"), 30u);
   EXPECT_EQ(Occurrences(text, "texture { TavixStrut1 } }"), 35u);
   EXPECT_EQ(Occurrences(text, "  sphere { "), 26u);
-  EXPECT_NE(text.find("\"A  1.09306612 x 30\""), std::string::npos) << text.substr(text.size() - 800);
-  EXPECT_NE(text.find("\"B  1.23606798 x 35\""), std::string::npos);
+  // Lengths in the unit, with the digits that tell the classes apart (1.093 and 1.236 read 1 mm at
+  // the half millimetre).
+  EXPECT_NE(text.find("\"A  1 mm x 30\""), std::string::npos) << text.substr(text.size() - 800);
+  EXPECT_NE(text.find("\"B  1.25 mm x 35\""), std::string::npos);
 
 #ifndef _WIN32  // povray and python3 are Linux programs, which a test under wine cannot start
   if (FindProgram("povray").empty()) GTEST_SKIP() << "povray is missing (install the package povray)";

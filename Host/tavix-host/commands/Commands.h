@@ -11,6 +11,7 @@ int RenderCommand(const std::vector<std::string>& args);
 int StrutsCommand(const std::vector<std::string>& args);
 int ViewCommand(const std::vector<std::string>& args);
 int HubsCommand(const std::vector<std::string>& args);
+int PlanCommand(const std::vector<std::string>& args);
 int GalleryCommand(const std::vector<std::string>& args);
 int RecordCommand(const std::vector<std::string>& args);
 int SceneAddCommand(const std::vector<std::string>& args);

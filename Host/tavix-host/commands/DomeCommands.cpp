@@ -29,7 +29,7 @@ struct DomeCommandArgs {
   std::string output;
   PictureSize size;
   std::optional<bool> yUp;               // mesh: --up-axis, true for y
-  std::optional<shapekit::Unit> unit;    // mesh: --unit, for a .glb
+  std::optional<shapekit::Unit> unit;    // mesh: --unit, for a .glb; render: for the frame's legend
 };
 
 OptionGroup OutputGroup(OptionRow output, bool takesSize, const std::string& defaultSize) {
@@ -107,7 +107,7 @@ const CommandSyntax& RenderSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "640x480"),
-       {"picture", {FrameOption()}},
+       {"picture", {FrameOption(), UnitOption().Into(&DomeCommandArgs::unit, UnitOf)}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -241,7 +241,8 @@ int RenderCommand(const std::vector<std::string>& args) {
   std::unique_ptr<HostSession> session;
   status = HostSession::Open(parsed.options.modulePath, &session);
   if (!status.ok()) return CommandFailed("render", status.message());
-  FramePovSettings frameSettings{parsed.size.width, parsed.size.height, std::string()};
+  FramePovSettings frameSettings{parsed.size.width, parsed.size.height, std::string(),
+                                 parsed.unit.value_or(shapekit::Unit::Millimetre)};
   if (parsed.frame) {
     frameSettings.fontPath = FindLabelFont();
   }

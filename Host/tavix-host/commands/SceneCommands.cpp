@@ -27,6 +27,7 @@ struct ExportArgs {
   PictureSize size;
   ShapeRequest shape;
   bool frame = false;
+  shapekit::Unit unit = shapekit::Unit::Millimetre;  // of --radius, for the frames' legend
 };
 
 const CommandSyntax& AddSyntax() {
@@ -70,7 +71,8 @@ const CommandSyntax& ExportSyntax() {
          FlagOption("--frame",
                     "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
                     "faceted domes")
-             .Into(&ExportArgs::frame)}},
+             .Into(&ExportArgs::frame),
+         UnitOption().Into(&ExportArgs::unit, UnitOf)}},
        ModuleOptionGroup()},
       ""};
   return syntax;
@@ -379,7 +381,7 @@ int Export(const std::string& path, const ExportArgs& args) {
   if (loaded.empty()) return CommandFailed("scene export", "'" + path + "' holds no domes");
 
   if (args.frame) {
-    FramePovSettings frameSettings{width, height, FindLabelFont()};
+    FramePovSettings frameSettings{width, height, FindLabelFont(), args.unit};
     const shapekit::ShapeOptions& shape = args.shape.options;
     SceneFramePlan plan;
     status = PlanSceneFrame(loaded, path, shape, &plan);

@@ -147,6 +147,8 @@ OptionRow UnitOption() {
                       "prints feet, inches and sixteenths");
 }
 
+shapekit::Unit UnitOf(const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); }
+
 shapekit::Unit UnitFrom(const ParsedArgs& parsed) {
   const OptionValue* unit = parsed.Find("--unit");
   return unit ? static_cast<shapekit::Unit>(unit->choice) : shapekit::Unit::Millimetre;

@@ -64,6 +64,8 @@ bool AnyShapeOption(const ParsedArgs& parsed);
 OptionRow UnitOption();
 // The unit parsed holds, or mm.
 shapekit::Unit UnitFrom(const ParsedArgs& parsed);
+// The unit a given --unit names, for a typed field: UnitOption().Into(&Args::unit, UnitOf).
+shapekit::Unit UnitOf(const OptionValue& value);
 
 // Sets the given fields of record and leaves every other field as it was.
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record);

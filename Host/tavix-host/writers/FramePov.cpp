@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Host/ShapeKit/Common.h"
 
@@ -23,6 +25,18 @@ std::string Quoted(const std::string& s) {
     out += c;
   }
   return out + "\"";
+}
+
+// The class's colour; the palette's second ten striped with white, the third ten chequered, at a
+// size of `size`.
+std::string Pigment(const shapekit::FrameClass& c, double size) {
+  const std::string colour = "color rgb " + Vector(c.red, c.green, c.blue);
+  if (c.pattern == shapekit::ClassPattern::Striped)
+    return "pigment { gradient <1, 1, 1> color_map { [0.55 " + colour + "] [0.55 color rgb 1] } scale " +
+           Text(6 * size) + " }";
+  if (c.pattern == shapekit::ClassPattern::Dotted)
+    return "pigment { checker " + colour + ", color rgb 1 scale " + Text(1.5 * size) + " }";
+  return "pigment { " + colour + " }";
 }
 
 }  // namespace
@@ -75,10 +89,29 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
   // legend (and the frame alone in the picture) without a font for its text.
   const double cell = 2.3 * radius;
   const bool legend = !settings.fontPath.empty();
-  const size_t lines =
-      legend ? std::min(frame.classes.size(), kFrameLegendLines) + (frame.classes.size() > kFrameLegendLines) : 0;
+  // The legend: "label  length x count" per class, the lengths with the digits that tell them apart,
+  // in columns of as many lines as fit the picture's height at the floor size.
+  std::vector<std::string> entries;
+  std::vector<double> lengths;
+  for (const shapekit::FrameClass& c : frame.classes) lengths.push_back(c.length);
+  const int finer = shapekit::FinerToTellApart(lengths, settings.unit);
+  size_t longest = 0;
+  for (const shapekit::FrameClass& c : frame.classes) {
+    entries.push_back(c.label + "  " + shapekit::FormatLength(c.length, settings.unit, finer) + " x " +
+                      std::to_string(c.count));
+    longest = std::max(longest, entries.back().size());
+  }
+  // The cell is at least ~0.96 of the picture's height; a line is cell / (rows + 1).
+  const size_t fitRows = size_t(std::max(12.0, 0.96 * settings.height / kFrameLegendMinLinePixels - 1));
+  const size_t columns = legend ? std::min(kFrameLegendColumns, std::max<size_t>(1, (entries.size() + fitRows - 1) / fitRows)) : 0;
+  const size_t rows = legend ? std::min(fitRows, (entries.size() + columns - 1) / columns) : 0;
+  const size_t shown = std::min(entries.size(), rows * columns);
+  const bool more = legend && shown < entries.size();
+  const size_t lines = rows + (more ? 1 : 0);
   const double line = cell / double(std::max<size_t>(lines, 12) + 1);
-  const double legendWidth = legend ? 14 * 0.6 * line : 0;  // "AB  1.234567 x 120": about 0.6 line a glyph
+  // About 0.6 line a glyph, after a swatch of one line.
+  const double columnWidth = (double(longest) * 0.6 * 0.7 + 1.6) * line;
+  const double legendWidth = legend ? double(columns) * columnWidth : 0;
   double width = cell + legendWidth, height = cell;
   const double aspect = double(settings.width) / settings.height;
   if (width / height > aspect) height = width / aspect;
@@ -99,8 +132,8 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
       << "#declare TavixHub = texture { pigment { color rgb 0.2 } finish { ambient 0.15 diffuse 0.7 specular 0.4 } }\n";
   for (size_t i = 0; i < frame.classes.size(); ++i) {
     const shapekit::FrameClass& c = frame.classes[i];
-    out << "#declare TavixStrut" << i << " = texture { pigment { color rgb " << Vector(c.red, c.green, c.blue)
-        << " } finish { ambient 0.15 diffuse 0.75 specular 0.3 } }  // " << c.label << "\n";
+    out << "#declare TavixStrut" << i << " = texture { " << Pigment(c, frame.strutRadius)
+        << " finish { ambient 0.15 diffuse 0.75 specular 0.3 } }  // " << c.label << " " << c.name << "\n";
   }
   out << "union {\n";
   walked = walk(
@@ -120,18 +153,20 @@ HostStatus WriteFramePov(const FrameOutline& frame, const FrameWalk& walk, const
   // looks along +z from -z), so that a cut dome stands upright, seen from above, not into its base.
   out << "  rotate <0, 0, -20>\n  rotate <-120, 0, 0>\n}\n";
 
-  // The legend: a swatch and "label  length x count" per class, from the top of the cell down.
-  const double x = cell / 2 + 0.3 * line, top = cell / 2 - line;
-  for (size_t i = 0; i < lines; ++i) {
-    const double y = top - double(i) * line;
+  // The legend: a swatch and its line per class, column by column from the top of the cell down.
+  const double top = cell / 2 - line;
+  for (size_t i = 0; i < shown + (more ? 1 : 0); ++i) {
+    const size_t column = i < shown ? i / rows : 0;
+    const double x = cell / 2 + 0.3 * line + double(column) * columnWidth;
+    const double y = top - double(i < shown ? i % rows : rows) * line;
     std::string label;
-    if (i < kFrameLegendLines && i < frame.classes.size()) {
+    if (i < shown) {
       const shapekit::FrameClass& c = frame.classes[i];
       out << "box { " << Vector(x, y, -1.5 * radius) << ", " << Vector(x + 0.7 * line, y + 0.7 * line, -1.5 * radius + 0.01)
-          << " pigment { color rgb " << Vector(c.red, c.green, c.blue) << " } finish { ambient 1 diffuse 0 } no_shadow }\n";
-      label = c.label + "  " + Text(c.length) + " x " + std::to_string(c.count);
+          << " " << Pigment(c, 0.06 * line) << " finish { ambient 1 diffuse 0 } no_shadow }\n";
+      label = entries[i];
     } else {
-      label = "... " + std::to_string(frame.classes.size() - kFrameLegendLines) + " more classes";
+      label = "... " + std::to_string(entries.size() - shown) + " more classes";
     }
     out << "text {\n  ttf " << Quoted(settings.fontPath) << " " << Quoted(label)
         << " 0.01, 0\n  pigment { color rgb 0.05 }\n  finish { ambient 1 diffuse 0 }\n  no_shadow\n  scale "

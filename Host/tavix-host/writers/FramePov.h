@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Units.h"
 #include "Host/tavix-host/system/HostStatus.h"
 
 struct FramePovSettings {
@@ -16,10 +17,13 @@ struct FramePovSettings {
   int height = 480;
   std::string fontPath;  // a TrueType font for the legend (FindLabelFont in PovScene.h finds one);
                          // empty: the frame without its legend
+  shapekit::Unit unit = shapekit::Unit::Millimetre;  // of the frame's lengths, for the legend
 };
 
-// The legend lists at most this many classes; a last line says how many more there are.
-inline constexpr size_t kFrameLegendLines = 24;
+// The legend's lines are at least this many pixels high: it takes as many columns as it needs for
+// that, up to kFrameLegendColumns; past them a last line says how many more classes there are.
+inline constexpr double kFrameLegendMinLinePixels = 11;
+inline constexpr size_t kFrameLegendColumns = 4;
 
 // Fails, writing nothing, for a frame without struts or a picture without a size; a failed stream
 // is reported too.

@@ -1,0 +1,266 @@
+// tavix-host plan: the build plan of a shaped dome, as SVG pages or one PDF made from them by
+// rsvg-convert.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/ShapeKit/CutList.h"
+#include "Host/ShapeKit/HubClasses.h"
+#include "Host/ShapeKit/StockPlan.h"
+#include "Host/ShapeKit/Units.h"
+#include "Host/tavix-host/commands/CommandSupport.h"
+#include "Host/tavix-host/commands/Commands.h"
+#include "Host/tavix-host/dome/MadeDome.h"
+#include "Host/tavix-host/dome/ModuleDome.h"
+#include "Host/tavix-host/dome/ObjectNames.h"
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "Host/tavix-host/system/FileOps.h"
+#include "Host/tavix-host/writers/PlanSvg.h"
+
+namespace {
+
+// The most stock lengths one plan chooses from: each adds its patterns to the integer program.
+constexpr size_t kMaxStockLengths = 6;
+// The branch and bound's time; a plan not proven best by then says so on its page.
+constexpr double kStockSolveSeconds = 120;
+
+const CommandSyntax& PlanSyntax() {
+  static const CommandSyntax syntax = {
+      "plan",
+      "[dome options] [shaping options] --radius R [--unit U] [--hub-offset H] [--stock L[,L...]] [--kerf K] "
+      "[--spares P] [--paper a4|letter] -o FILE.pdf|FILE.svg",
+      "Makes a dome through the module, shapes it as asked and writes its build plan, the document a\n"
+      "builder takes to the workshop: an overview with the dome's figures and what to buy, the cut list\n"
+      "(each strut class's colour, letter, count, centre-to-centre and cut length, end angle; the hubs),\n"
+      "the assembly map seen from above with every hub numbered ring by ring from the top, a sheet per\n"
+      "hub class, the stock plan with --stock (the fewest stock pieces, found by an integer program,\n"
+      "with the lower bound that no plan beats) and the panels drawn to scale. Lengths are read and\n"
+      "printed in --unit, rounded as a builder measures (0.5 mm, 1/16 in) with the digits that keep\n"
+      "neighbouring classes apart.\n"
+      "-o FILE.pdf makes one PDF with rsvg-convert (Debian's librsvg2-bin); -o FILE.svg writes the pages\n"
+      "as FILE-1.svg, FILE-2.svg, ...\n",
+      {},
+      {DomeOptionGroup(), ShapeOptionGroup(),
+       {"plan",
+        {UnitOption(),
+         DoubleOption("--hub-offset", "H", -HUGE_VAL, HUGE_VAL,
+                      "taken off each strut end for the hub (negative: added, for flattened ends): the cut length "
+                      "is the centre-to-centre length less 2 H; any number (default 0)"),
+         DoublesOption("--stock", "L[,L...]", 0, HUGE_VAL,
+                       "plan the cutting from stock pieces of these lengths: each {range}, at most " +
+                           std::to_string(kMaxStockLengths) + " lengths")
+             .NonZero()
+             .Counts({1, 2, 3, 4, 5, 6}),
+         DoubleOption("--kerf", "K", 0, HUGE_VAL, "the saw's width, lost at each cut: {range} (default 0)"),
+         DoubleOption("--spares", "P", 0, 100, "cut P percent more of each class, rounded up: {range} (default 0)"),
+         ChoiceOption("--paper", "PAPER", {"a4", "letter"}, "the sheet size: {range} (default a4)")}},
+       {"output",
+        {PathOption("--output", "FILE", "the plan: {range}").Alias("-o").Extensions({".pdf", ".svg"}).Required()}},
+       ModuleOptionGroup()},
+      "Stock plans need the integer program solver of the Linux build; the Windows build writes the plan\n"
+      "without one and says so.\n"};
+  return syntax;
+}
+
+// FILE.svg's pages: FILE-1.svg, FILE-2.svg, ...
+std::string PagePath(const std::string& svgPath, size_t page) {
+  return svgPath.substr(0, svgPath.size() - 4) + "-" + std::to_string(page + 1) + ".svg";
+}
+
+// Every page into its file, none replaced until all are written.
+HostStatus WriteSvgPages(const std::string& path, const std::vector<std::string>& pages) {
+  std::vector<std::unique_ptr<ReplacingFile>> files(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    HostStatus status = ReplacingFile::Open(PagePath(path, i), &files[i]);
+    if (!status.ok()) return status;
+    files[i]->Append(pages[i]);
+    status = files[i]->Flush();
+    if (!status.ok()) return HostStatus::Fail("cannot write '" + files[i]->Shown() + "': " + status.message());
+  }
+  for (auto& file : files) {
+    const HostStatus status = file->Commit();
+    if (!status.ok()) return status;
+  }
+  return HostStatus::Ok();
+}
+
+// The pages as SVG files beside the PDF under temporary names, made into one PDF by rsvg-convert
+// under another, which replaces pdfPath only when it is a PDF; the temporaries go whatever happens.
+HostStatus WritePdf(const std::string& pdfPath, const std::vector<std::string>& pages) {
+  ReplaceTarget target;
+  HostStatus status = PrepareReplace(pdfPath, &target);
+  if (!status.ok()) return status;
+  std::vector<std::string> temps;
+  std::vector<int> slots;
+  const auto cleanUp = [&] {
+    for (const std::string& temp : temps) (void)FileOps::System().Remove(temp);
+    for (const int slot : slots) ReleaseOnSignal(slot);
+  };
+  std::vector<std::string> argv = {"rsvg-convert", "-f", "pdf", "-o"};
+  const std::string pdf = TemporaryName(target, ".pdf");
+  temps.push_back(pdf);
+  slots.push_back(RemoveOnSignal(pdf));
+  argv.push_back(pdf);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string svg = TemporaryName(target, "-" + std::to_string(i + 1) + ".svg");
+    temps.push_back(svg);
+    slots.push_back(RemoveOnSignal(svg));
+    std::ofstream out(svg, std::ios::binary | std::ios::trunc);
+    out.write(pages[i].data(), std::streamsize(pages[i].size()));
+    out.close();
+    if (!out) {
+      cleanUp();
+      return HostStatus::Fail("cannot write '" + pdfPath + "': a page could not be written beside it");
+    }
+    argv.push_back(svg);
+  }
+  std::string output;
+  const int exit = RunCommand(argv, &output);
+  std::string head;
+  {
+    std::ifstream in(pdf, std::ios::binary);
+    char bytes[5] = {};
+    in.read(bytes, 5);
+    head.assign(bytes, size_t(in.gcount()));
+  }
+  if (exit != 0 || head != "%PDF-") {
+    cleanUp();
+    if (exit == -1) return HostStatus::Fail("cannot make '" + pdfPath + "': rsvg-convert could not be started or was stopped");
+    std::string last = output;
+    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+    if (last.rfind('\n') != std::string::npos) last = last.substr(last.rfind('\n') + 1);
+    return HostStatus::Fail("rsvg-convert could not make '" + pdfPath + "': " +
+                            EscapedText(last.empty() ? "no PDF came out" : last));
+  }
+  status = InstallReplacement(target, pdf);
+  cleanUp();
+  return status;
+}
+
+}  // namespace
+
+int PlanCommand(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  int exitStatus = 0;
+  if (!ParseCommandLine(PlanSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  const auto started = std::chrono::steady_clock::now();
+  if (!parsed.Has("--radius"))
+    return UsageFailed("plan", "give --radius R: the dome's radius in --unit (mm unless --unit says otherwise)");
+  shapekit::ShapeOptions shape;
+  std::string fault;
+  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("plan", fault);
+  const shapekit::Unit unit = UnitFrom(parsed);
+  const std::string output = *parsed.Text("--output");
+  const bool pdf = LowerExtension(output) == ".pdf";
+  // What would stop the plan at its end is found before any work.
+  if (pdf && FindProgram("rsvg-convert").empty())
+    return CommandFailed("plan", "cannot make '" + output +
+                                     "': rsvg-convert was not found on PATH (install librsvg2-bin), or write the "
+                                     "pages with -o FILE.svg");
+  const HostStatus writable = CheckOutputWritable(pdf ? output : PagePath(output, 0));
+  if (!writable.ok()) return CommandFailed("plan", writable.message());
+
+  const DomeOptions options = DomeOptionsFrom(parsed);
+  std::unique_ptr<HostSession> session;
+  MadeDome made;
+  shapekit::ShapedDome shapedInfo;
+  std::string shapedLine;
+  HostStatus status = HostSession::Open(options.modulePath, &session);
+  if (status.ok()) status = MakeAndBuild(*session, options, &made);
+  if (status.ok()) status = ShapeMadeDome(shape, &made, &shapedLine, &shapedInfo);
+  if (!status.ok()) return CommandFailed("plan", status.message());
+  const shapekit::CutList list = shapekit::BuildCutList(made.mesh, shape.radius);
+  const shapekit::HubClassification hubs = shapekit::ClassifyHubs(made.mesh, list);
+  if (list.strutClasses.empty()) return CommandFailed("plan", "the dome has no struts to plan");
+
+  PlanInput in;
+  in.mesh = &made.mesh;
+  in.list = &list;
+  in.hubs = &hubs;
+  in.unit = unit;
+  in.cut = shapedInfo.cut;
+  in.closed = shape.closed;
+  in.cutHeight = shapedInfo.cutHeight;
+  in.hubOffset = parsed.Number("--hub-offset").value_or(0);
+  in.sparesPercent = parsed.Number("--spares").value_or(0);
+  in.kerf = parsed.Number("--kerf").value_or(0);
+  in.paper = parsed.Has("--paper") && parsed.Find("--paper")->choice == 1 ? PlanPaper::Letter : PlanPaper::A4;
+  std::vector<double> lengths;
+  for (const shapekit::StrutClass& c : list.strutClasses) {
+    const double cut = c.length - 2 * in.hubOffset;
+    if (!(cut > 0))
+      return UsageFailed("plan", "--hub-offset " + FormatNumber(in.hubOffset) + " leaves strut " + c.label +
+                                     " no length to cut (" + shapekit::FormatLength(c.length, unit, 2) +
+                                     " centre to centre)");
+    in.cutLengths.push_back(cut);
+    // Spares: P percent of the class, rounded up (a hair of round-off below a whole number stays it).
+    in.counts.push_back(c.count + int32_t(std::ceil(c.count * in.sparesPercent / 100 - 1e-9)));
+    lengths.push_back(c.length);
+    lengths.push_back(cut);
+  }
+  in.finer = shapekit::FinerToTellApart(lengths, unit);
+  // The builder cuts what the plan prints.
+  for (double& cut : in.cutLengths) cut = shapekit::RoundForBuilder(cut, unit, in.finer);
+
+  if (const OptionValue* stock = parsed.Find("--stock")) {
+    in.stockLengths = stock->numbers;
+    shapekit::StockRequest request;
+    request.stock = in.stockLengths;
+    request.kerf = in.kerf;
+    double longest = 0;
+    for (const double s : request.stock) longest = std::max(longest, s);
+    for (size_t i = 0; i < list.strutClasses.size(); ++i) {
+      request.pieces.push_back({list.strutClasses[i].label, in.cutLengths[i], in.counts[i]});
+      if (in.cutLengths[i] > longest)
+        return UsageFailed("plan", "--stock: strut " + list.strutClasses[i].label + " is cut " +
+                                       shapekit::FormatLength(in.cutLengths[i], unit, in.finer) +
+                                       ", longer than the longest stock (" + shapekit::FormatLength(longest, unit, 2) +
+                                       ")");
+    }
+    if (!shapekit::StockPlanSolverAvailable()) {
+      in.stockNote = "stock plans need the Linux build (this build has no integer program solver)";
+      std::fprintf(stderr, "tavix-host plan: note: %s; the plan has no stock page\n", in.stockNote.c_str());
+    } else {
+      shapekit::StockPlan plan;
+      const std::string solveFault = shapekit::SolveStockPlan(request, &plan, kStockSolveSeconds);
+      if (!solveFault.empty()) return CommandFailed("plan", "cannot plan the stock: " + solveFault);
+      in.stock = plan;
+    }
+  }
+
+  in.parameters.push_back({"dome", DescribeDome(made.record)});
+  in.parameters.push_back({"shaping", DescribeShaping(shape)});
+  in.parameters.push_back({"radius", shapekit::FormatLength(shape.radius, unit, in.finer)});
+  in.parameters.push_back({"unit", shapekit::UnitName(unit)});
+
+  const PlanPages pages = WritePlanPages(in);
+  status = pdf ? WritePdf(output, pages.svg) : WriteSvgPages(output, pages.svg);
+  if (!status.ok()) return CommandFailed("plan", status.message());
+
+  std::printf("%s\n%s\n", made.line.c_str(), shapedLine.c_str());
+  std::printf("%d struts in %zu classes, %zu hub classes; the map on %d page%s", list.totals.struts,
+              list.strutClasses.size(), hubs.classes.size(), pages.mapPages, pages.mapPages == 1 ? "" : "s");
+  if (pages.mapSectors > 1) std::printf(" (%d sectors)", pages.mapSectors);
+  std::printf("\n");
+  if (in.stock) {
+    const shapekit::StockPlan& plan = *in.stock;
+    std::printf("stock: %d pieces", plan.pieces);
+    for (size_t s = 0; s < in.stockLengths.size(); ++s)
+      std::printf("%s %d x %s", s == 0 ? ":" : ",", plan.piecesPerStock[s],
+                  shapekit::FormatLength(in.stockLengths[s], unit, in.finer).c_str());
+    std::printf(", waste %.1f %%, %s; %zu patterns, solver %.3f s\n", plan.waste * 100,
+                plan.optimal ? "optimal" : "not proven optimal", plan.patternCount, plan.solverSeconds);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (pdf)
+    std::printf("wrote %s: %zu pages in %.2f s\n", output.c_str(), pages.svg.size(), seconds);
+  else
+    std::printf("wrote %s to %s: %zu pages in %.2f s\n", PagePath(output, 0).c_str(),
+                PagePath(output, pages.svg.size() - 1).c_str(), pages.svg.size(), seconds);
+  return kExitSuccess;
+}
