@@ -86,6 +86,13 @@ HostStatus WriteSvgPages(const std::string& path, const std::vector<std::string>
     const HostStatus status = file->Commit();
     if (!status.ok()) return status;
   }
+  // The pages past the last of an earlier, longer plan of the same name go, so that FILE-1.svg on
+  // are one plan; a file there that is no plan page stays.
+  for (size_t i = pages.size();; ++i) {
+    std::string head;
+    if (!ReadRegularFile(PagePath(path, i), 1 << 20, &head).ok() || head.find(kPlanPageMark) == std::string::npos) break;
+    (void)FileOps::System().Remove(PagePath(path, i));
+  }
   return HostStatus::Ok();
 }
 

@@ -41,6 +41,9 @@ inline constexpr double kPlanMinLabelPoints = 6;
 // Fonts the pages name, the generic family last.
 inline constexpr const char* kPlanFonts = "DejaVu Sans, Bitstream Vera Sans, Liberation Sans, Arial, sans-serif";
 
+// What every page holds near its start, by which a page of an earlier plan is known.
+inline constexpr const char* kPlanPageMark = "<title>Build plan: ";
+
 struct PlanPages {
   std::vector<std::string> svg;  // each page a complete SVG document
   std::vector<std::string> titles;  // the page's heading, for messages

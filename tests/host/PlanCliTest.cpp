@@ -1,0 +1,481 @@
+// tavix-host plan end to end: the PDF read back by pdftotext and drawn by pdftoppm, the pages as SVG
+// parsed here, the map's labels measured from the SVG's own coordinates, the stock plan against
+// scipy's integer program over patterns enumerated in Python from the mesh that mesh writes, and
+// the command's faults.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "Host/tavix-host/system/ExternalProgram.h"
+#include "tests/host/ChildProcess.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/host/ToolScripts.h"
+
+namespace {
+
+using hosttest::ChildResult;
+using hosttest::DescribeHost;
+using hosttest::ReadBytes;
+using hosttest::ScratchDir;
+using hosttest::WriteBytes;
+
+ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
+  return hosttest::RunHost(args, dir.File(""));
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> k2VHemisphere = {"--solid", "icosahedron", "--division", "1", "--cut", "0.5"};
+
+// The pages FILE-1.svg ... of -o FILE.svg, in order.
+std::vector<std::string> SvgPages(const ScratchDir& dir, const std::string& stem) {
+  std::vector<std::string> pages;
+  for (int i = 1; std::filesystem::exists(dir.File(stem + "-" + std::to_string(i) + ".svg")); ++i)
+    pages.push_back(ReadBytes(dir.File(stem + "-" + std::to_string(i) + ".svg")));
+  return pages;
+}
+
+struct MapLabel {
+  double x, y, size;  // mm: the baseline's middle, the font size
+  std::string text;
+};
+
+// The labels of a map page: the text elements in its labels group.
+std::vector<MapLabel> MapLabels(const std::string& svg) {
+  std::vector<MapLabel> labels;
+  const size_t from = svg.find("<g class=\"labels\">"), to = svg.find("</g>", from);
+  if (from == std::string::npos || to == std::string::npos) return labels;
+  const std::string group = svg.substr(from, to - from);
+  const std::regex text(R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="([0-9.]+)" text-anchor="middle"[^>]*>([^<]*)</text>)re");
+  for (auto it = std::sregex_iterator(group.begin(), group.end(), text); it != std::sregex_iterator(); ++it)
+    labels.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+  return labels;
+}
+
+bool IsMap(const std::string& svg) { return svg.find("<title>Build plan: Assembly map") != std::string::npos; }
+
+// A label's box as DejaVu Sans sets it, measured here: 0.75 em per capital or digit (M and W 0.95),
+// a space 0.35, from a capital's top (0.73 em) to 0.2 em below the baseline.
+struct Box {
+  double x0, y0, x1, y1;
+};
+Box BoxOf(const MapLabel& l) {
+  double ems = 0;
+  for (const char c : l.text) ems += c == ' ' ? 0.35 : (c == 'M' || c == 'W') ? 0.95 : 0.75;
+  const double w = ems * l.size;
+  return {l.x - w / 2, l.y - 0.73 * l.size, l.x + w / 2, l.y + 0.2 * l.size};
+}
+
+// No two labels of a page overlap, none is under 6 pt, none leaves the sheet; every strut on the map
+// has its letter once and every hub its number, over all the map's pages.
+void ExpectReadableMap(const std::vector<std::string>& pages, int struts, int hubs, double sheetW, double sheetH) {
+  int strutLabels = 0, mapPages = 0;
+  std::set<int> numbers;
+  const double sixPoints = 6 * 25.4 / 72;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (!IsMap(pages[p])) continue;
+    ++mapPages;
+    const std::vector<MapLabel> labels = MapLabels(pages[p]);
+    ASSERT_FALSE(labels.empty()) << "map page " << p + 1;
+    std::vector<Box> boxes;
+    for (const MapLabel& l : labels) {
+      EXPECT_GE(l.size, sixPoints - 1e-3) << "'" << l.text << "' on page " << p + 1;
+      const Box b = BoxOf(l);
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= sheetW && b.y1 <= sheetH) << l.text << " leaves the sheet";
+      boxes.push_back(b);
+      std::smatch m;
+      if (std::regex_match(l.text, m, std::regex(R"(([0-9]+) [A-Z0-9-]+)"))) numbers.insert(std::stoi(m[1]));
+      else if (std::regex_match(l.text, std::regex("[A-Z]+"))) ++strutLabels;
+      else ADD_FAILURE() << "a label that is neither a hub nor a strut: '" << l.text << "'";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Box &a = boxes[i], &b = boxes[j];
+        EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+            << "page " << p + 1 << ": '" << labels[i].text << "' overlaps '" << labels[j].text << "'";
+      }
+  }
+  EXPECT_GE(mapPages, 1);
+  EXPECT_EQ(strutLabels, struts) << "each strut's letter once";
+  EXPECT_EQ(int(numbers.size()), hubs);
+  if (!numbers.empty()) {
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), hubs);
+  }
+}
+
+int JsonNumber(const std::string& json, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": (\\d+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// The map of domes sparse and dense, on A4 and letter: every label readable, none on another.
+TEST(PlanCli, MapLabelsNeverOverlapAndNeverShrinkBelowSixPoints) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> dome;
+    const char* paper;
+    double w, h;
+  } cases[] = {
+      {k2VHemisphere, "a4", 210, 297},
+      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "a4", 210, 297},
+      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "letter", 215.9, 279.4},
+      {{"--solid", "icosahedron", "--division", "3", "--cut", "0.5"}, "a4", 210, 297},
+      {{"--solid", "octahedron", "--division", "2", "--cut", "0.625"}, "a4", 210, 297},
+      {{"--random", "--points", "60", "--cut", "0.5"}, "a4", 210, 297},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> args =
+        With({"plan", "--radius", "3000", "--paper", c.paper, "-o", dir.File("m.svg")}, c.dome);
+    SCOPED_TRACE(DescribeHost(args));
+    for (const std::string& name : dir.Names()) std::filesystem::remove(dir.File(name));
+    const ChildResult r = Host(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ChildResult json = Host(With({"struts", "--json", "--radius", "3000"}, c.dome), dir);
+    ASSERT_EQ(json.status, 0) << json.err;
+    int hubs = 0;
+    const std::regex hub(R"(\{"valence": (\d+), "count": (\d+)\})");
+    for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), hub); it != std::sregex_iterator(); ++it)
+      hubs += std::stoi((*it)[2]);
+    const std::vector<std::string> pages = SvgPages(dir, "m");
+    ASSERT_GE(pages.size(), 5u);
+    for (const std::string& page : pages)
+      EXPECT_NE(page.find(std::string("width=\"") + (c.w == 210 ? "210mm" : "215.9mm") + "\""), std::string::npos);
+    ExpectReadableMap(pages, JsonNumber(json.out, "struts"), hubs, c.w, c.h);
+  }
+}
+
+#ifndef _WIN32  // rsvg-convert, poppler and python3 are Linux programs, which a test under wine cannot start
+std::string PlanToolsMissing() {
+  for (const char* tool : {"rsvg-convert", "pdftotext", "pdftoppm", "pdfinfo"})
+    if (FindProgram(tool).empty()) return std::string(tool) + " is missing (install librsvg2-bin and poppler-utils)";
+  std::string output;
+  if (RunCommand({"/usr/bin/python3", "-c", "import numpy, scipy.optimize; scipy.optimize.milp"}, &output) != 0)
+    return "/usr/bin/python3 with numpy and scipy 1.9 or later is missing (install python3-scipy)";
+  return "";
+}
+
+int PdfPages(const std::string& pdf) {
+  std::string info;
+  if (RunCommand({"pdfinfo", pdf}, &info) != 0) return -1;
+  std::smatch m;
+  return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
+}
+
+// The 2V hemisphere at R = 3 m, with spares and hub offsets, in millimetres and in feet: pdftotext
+// reads each class's letter, colour, count and lengths back (figures worked out by hand from the
+// 2V chord factors 0.546533 and 0.618034), the page count is the one the overview states, and
+// pdftoppm draws every page.
+TEST(PlanCli, ThePdfReadsBackAndEveryPageDraws) {
+  const std::string missing = PlanToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> texts;
+  } cases[] = {
+      // A: 3000 x 0.546533 = 1639.6 mm, less 2 x 50 = 1539.6; 30 + 10 % = 33. B: 1854.1, 1754.1; 35 + 4 = 39.
+      {{"--radius", "3000", "--hub-offset", "50", "--spares", "10"},
+       {"A", "blue", "33 (30 + 3)", "1639.5 mm", "1539.5 mm", "B", "orange", "39 (35 + 4)", "1854 mm", "1754 mm",
+        "15.9\xC2\xB0", "18.0\xC2\xB0"}},
+      // 10 ft: A 5.46533 ft = 65.584 in, read to the sixteenth 65 9/16; B 74.164 in, 74 3/16.
+      {{"--radius", "10", "--unit", "ft"}, {"5' 5 9/16\"", "6' 2 3/16\"", "30", "35"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> args = With(With({"plan", "-o", dir.File("plan.pdf")}, k2VHemisphere), c.args);
+    SCOPED_TRACE(DescribeHost(args));
+    const ChildResult r = Host(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(: (\d+) pages in)"))) << r.out;
+    const int pages = std::stoi(m[1]);
+    EXPECT_EQ(PdfPages(dir.File("plan.pdf")), pages);
+    std::string text;
+    ASSERT_EQ(RunCommand({"pdftotext", "-layout", dir.File("plan.pdf"), "-"}, &text), 0) << text;
+    EXPECT_EQ(Count(text, "In this plan (" + std::to_string(pages) + " pages)"), 1u);
+    EXPECT_EQ(Count(text, "Tavix build plan, page "), size_t(pages));
+    // The cut list's page: each row's cells.
+    const size_t cut = text.find("Cut list"), map = text.find("Assembly map");
+    ASSERT_TRUE(cut != std::string::npos && map != std::string::npos && cut < map) << text;
+    const std::string cutPage = text.substr(cut, map - cut);
+    for (const std::string& t : c.texts) EXPECT_NE(cutPage.find(t), std::string::npos) << "'" << t << "' in\n" << cutPage;
+    for (const char* page : {"Overview", "Cut list", "Assembly map", "Hub sheets", "Panels"})
+      EXPECT_NE(text.find(page), std::string::npos) << page;
+    // Every page drawn, none blank.
+    const std::string png = dir.File("png.py");
+    WriteBytes(png, hosttest::kPngScript);
+    for (const std::string& name : dir.Names())
+      if (name.rfind("page-", 0) == 0) std::filesystem::remove(dir.File(name));
+    std::string output;
+    ASSERT_EQ(RunCommand({"pdftoppm", "-png", "-r", "30", dir.File("plan.pdf"), dir.File("page")}, &output), 0) << output;
+    int drawn = 0;
+    for (const std::string& name : dir.Names()) {
+      if (name.rfind("page-", 0) != 0) continue;
+      ++drawn;
+      ASSERT_EQ(RunCommand({"python3", png, dir.File(name)}, &output), 0) << output;
+      int w = 0, h = 0, colours = 0;
+      std::sscanf(output.c_str(), "%d %d %d", &w, &h, &colours);
+      EXPECT_EQ(w, 249) << name;  // A4 at 30 dpi: 248.03 pixels, rounded up
+      EXPECT_GT(colours, 4) << name << " looks blank";
+    }
+    EXPECT_EQ(drawn, pages);
+  }
+}
+
+// argv: the OBJ that mesh wrote (at the plan's radius), the radius, the hub offset, the stock length,
+// the kerf, then the plan's SVG pages. Finds the strut classes from the mesh's edges on its own
+// (grouped within 1e-9 of the radius, from the shortest: A, B, ...), cut to the half millimetre;
+// solves the cutting stock problem with scipy's milp over every maximal pattern; reads the plan's
+// stock page and checks that its patterns cut every strut exactly and none overflows its stock.
+// Prints "optimum N" and "plan N", or what is wrong.
+const char* const kStockScript = R"PY(
+import re, sys
+import numpy as np
+from scipy.optimize import milp, LinearConstraint, Bounds
+obj, radius, offset, stock, kerf = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+pts, faces = [], []
+for line in open(obj):
+    f = line.split()
+    if f and f[0] == 'v': pts.append([float(v) for v in f[1:4]])
+    if f and f[0] == 'f': faces.append([int(v.split('/')[0]) - 1 for v in f[1:4]])
+P = np.array(pts)
+edges = {(min(f[i], f[(i + 1) % 3]), max(f[i], f[(i + 1) % 3])) for f in faces for i in range(3)}
+lengths = sorted(float(np.linalg.norm(P[a] - P[b])) for a, b in edges)
+classes = []
+for l in lengths:
+    if not classes or l - classes[-1][0] > 1e-9 * radius: classes.append([l])
+    else: classes[-1].append(l)
+letters = [chr(65 + i) for i in range(len(classes))]
+cut = [round((np.mean(c) - 2 * offset) / 0.5) * 0.5 for c in classes]
+want = [len(c) for c in classes]
+n = len(classes)
+pats = []
+def grow(i, take, used, m):
+    ext = False
+    for j in range(i, n):
+        add = cut[j] + (kerf if m else 0)
+        if take[j] < want[j] and used + add <= stock + 1e-9:
+            ext = True
+            take[j] += 1; grow(j, take, used + add, m + 1); take[j] -= 1
+    if not ext and m and all(take[j] >= want[j] or used + cut[j] + kerf > stock + 1e-9 for j in range(n)):
+        pats.append(list(take))
+grow(0, [0] * n, 0.0, 0)
+A = np.array(pats, dtype=float).T
+res = milp(c=np.ones(len(pats)), constraints=LinearConstraint(A, lb=np.array(want, dtype=float), ub=np.inf),
+           integrality=np.ones(len(pats)), bounds=Bounds(0, np.inf))
+assert res.success, res.message
+print('optimum', int(round(res.fun)))
+text = ' '.join(open(p, encoding='utf-8').read() for p in sys.argv[6:])
+text = re.sub(r'<[^>]+>', ' ', text)
+made, total = [0] * n, 0
+for times, pieces in re.findall(r'\d+\.\s+(\d+) x [0-9.]+ mm\s+([0-9A-Z +]+), offcut', text):
+    times = int(times); total += times
+    used, m = 0.0, 0
+    for k, letter in re.findall(r'(\d+) ([A-Z]+)', pieces):
+        i = letters.index(letter); made[i] += int(k) * times; used += int(k) * cut[i]; m += int(k)
+    used += (m - 1) * kerf
+    if used > stock + 1e-9: print('overflow', pieces, used)
+for i in range(n):
+    if made[i] != want[i]: print('class', letters[i], 'cut', made[i], 'times, wanted', want[i])
+print('plan', total)
+)PY";
+
+// The stock plan against scipy's integer program: the 2V hemisphere at R = 3 m in 3.05 m stock with
+// a 3 mm kerf (one strut per piece) and in 6.1 m stock (three), and the division-2 hemisphere, whose
+// five classes mix in its patterns.
+TEST(PlanCli, TheStockPlanIsTheFewestPiecesScipyFinds) {
+  const std::string missing = PlanToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir;
+  WriteBytes(dir.File("stock.py"), kStockScript);
+  const struct {
+    std::vector<std::string> dome;
+    const char* stock;
+    const char* offset;
+  } cases[] = {
+      {k2VHemisphere, "3050", "0"},
+      {k2VHemisphere, "6100", "25"},
+      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "3050", "0"},
+      {{"--solid", "octahedron", "--division", "2", "--cut", "0.625"}, "2400", "-10"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> args = With({"plan", "--radius", "3000", "--stock", c.stock, "--kerf", "3",
+                                                "--hub-offset", c.offset, "-o", dir.File("s.svg")},
+                                               c.dome);
+    SCOPED_TRACE(DescribeHost(args));
+    const ChildResult r = Host(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(stock: (\d+) pieces.*optimal)"))) << r.out;
+    const int pieces = std::stoi(m[1]);
+    const ChildResult mesh = Host(With({"mesh", "--radius", "3000", "-o", dir.File("d.obj")}, c.dome), dir);
+    ASSERT_EQ(mesh.status, 0) << mesh.err;
+    std::vector<std::string> check = {"/usr/bin/python3", dir.File("stock.py"), dir.File("d.obj"), "3000", c.offset,
+                                      c.stock, "3"};
+    const std::vector<std::string> pages = SvgPages(dir, "s");
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].find("<title>Build plan: Stock plan") != std::string::npos)
+        check.push_back(dir.File("s-" + std::to_string(i + 1) + ".svg"));
+    ASSERT_GT(check.size(), 7u) << "no stock page";
+    std::string output;
+    ASSERT_EQ(RunCommand(check, &output), 0) << output;
+    EXPECT_EQ(output, "optimum " + std::to_string(pieces) + "\nplan " + std::to_string(pieces) + "\n");
+    // The lower bound the page states is no more than the plan.
+    std::string text;
+    for (const std::string& page : pages) text += page;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(no plan needs fewer than (\d+) pieces)")));
+    EXPECT_LE(std::stoi(m[1]), pieces);
+    EXPECT_GE(std::stoi(m[1]), pieces - 1);
+  }
+}
+#endif
+
+// Every wrong value one line and status 2, nothing written; an output that cannot be written status 1
+// with nothing half made.
+TEST(PlanCli, FaultsAreOneLineAndLeaveNothingBehind) {
+  ScratchDir dir;
+  const std::vector<std::string> plan = With({"plan", "--radius", "3000"}, k2VHemisphere);
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } usage[] = {
+      {{"-o", "p.png"}, "-o: 'p.png' is not a .pdf or .svg file"},
+      {{"-o", "p.pdf", "--stock", "0"}, "--stock"},
+      {{"-o", "p.pdf", "--stock", "3050,-1"}, "--stock"},
+      {{"-o", "p.pdf", "--stock", "3 m"}, "--stock"},
+      {{"-o", "p.pdf", "--stock", "1,2,3,4,5,6,7"}, "--stock"},
+      {{"-o", "p.pdf", "--kerf", "-1"}, "--kerf"},
+      {{"-o", "p.pdf", "--spares", "101"}, "--spares"},
+      {{"-o", "p.pdf", "--paper", "a3"}, "--paper"},
+      {{"-o", "p.pdf", "--unit", "yd"}, "--unit"},
+      {{"-o", "p.pdf", "--hub-offset", "x"}, "--hub-offset"},
+      {{"-o", "p.pdf", "--hub-offset", "820"}, "--hub-offset 820 leaves strut A no length to cut"},
+      {{"-o", "p.pdf", "--stock", "1500"}, "--stock: strut A is cut 1639.5 mm, longer than the longest stock (1500 mm)"},
+      {{"-o", "p.pdf", "--up", "sideways"}, "--up"},
+  };
+  for (const auto& c : usage) {
+    const std::vector<std::string> args = With(plan, c.args);
+    SCOPED_TRACE(DescribeHost(args));
+    const ChildResult r = Host(args, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("tavix-host plan: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  const ChildResult noRadius = Host(With({"plan", "-o", dir.File("p.pdf")}, k2VHemisphere), dir);
+  EXPECT_EQ(noRadius.status, 2);
+  EXPECT_EQ(noRadius.err, "tavix-host plan: give --radius R: the dome's radius in --unit (mm unless --unit says otherwise)\n");
+
+  // Outputs that cannot be written: a missing folder, a folder in the way, a read-only plan.
+  std::filesystem::create_directory(dir.File("in-the-way.pdf"));
+  WriteBytes(dir.File("old.pdf"), "the old plan");
+#ifndef _WIN32
+  ASSERT_EQ(chmod(dir.File("old.pdf").c_str(), 0444), 0);
+#else
+  std::filesystem::permissions(dir.File("old.pdf"), std::filesystem::perms::owner_read);
+#endif
+  const std::set<std::string> before = dir.Names();
+  for (const std::string& output :
+       {dir.File("missing/p.pdf"), dir.File("missing/p.svg"), dir.File("in-the-way.pdf"), dir.File("old.pdf")}) {
+    const std::vector<std::string> args = With(plan, {"-o", output});
+    SCOPED_TRACE(DescribeHost(args));
+    const ChildResult r = Host(args, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+    EXPECT_EQ(dir.Names(), before);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("old.pdf")), "the old plan");
+  std::filesystem::permissions(dir.File("old.pdf"), std::filesystem::perms::owner_all);
+
+#ifndef _WIN32
+  // rsvg-convert missing, failing, or making something that is no PDF: one line, the old plan kept,
+  // no page or temporary left.
+  WriteBytes(dir.File("old.pdf"), "the old plan");
+  std::filesystem::create_directory(dir.File("bin"));
+  const struct {
+    const char* script;  // the rsvg-convert on PATH, or none
+    const char* says;
+  } converters[] = {
+      {nullptr, "rsvg-convert was not found on PATH (install librsvg2-bin)"},
+      {"#!/bin/sh\necho 'broken: no cairo' >&2\nexit 3\n", "rsvg-convert could not make"},
+      {"#!/bin/sh\nwhile [ \"$1\" != -o ]; do shift; done\necho not-a-pdf > \"$2\"\n", "no PDF came out"},
+  };
+  for (const auto& c : converters) {
+    std::filesystem::remove(dir.File("bin/rsvg-convert"));
+    if (c.script) {
+      WriteBytes(dir.File("bin/rsvg-convert"), c.script);
+      ASSERT_EQ(chmod(dir.File("bin/rsvg-convert").c_str(), 0755), 0);
+    }
+    const std::set<std::string> names = dir.Names();
+    std::vector<std::string> argv = {"/usr/bin/env", "PATH=" + dir.File("bin"), hosttest::HostProgram()};
+    argv = With(With(argv, plan), {"-o", dir.File("old.pdf")});
+    const ChildResult r = hosttest::RunChild(argv, dir.File(""));
+    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(ReadBytes(dir.File("old.pdf")), "the old plan");
+  }
+  // Without rsvg-convert the pages still come as SVG, every one well-formed XML.
+  std::filesystem::remove(dir.File("bin/rsvg-convert"));
+  const ChildResult svg = hosttest::RunChild(
+      With(With({"/usr/bin/env", "PATH=" + dir.File("bin") + ":/usr/bin", hosttest::HostProgram()}, plan),
+           {"-o", dir.File("p.svg")}),
+      dir.File(""));
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  std::string output;
+  const std::vector<std::string> pages = SvgPages(dir, "p");
+  ASSERT_EQ(pages.size(), 5u);  // overview, cut list, map, hub sheets, panels
+  std::vector<std::string> check = {"/usr/bin/python3", "-c",
+                                    "import sys, xml.etree.ElementTree as E\nfor p in sys.argv[1:]: E.parse(p)"};
+  for (size_t i = 0; i < pages.size(); ++i) check.push_back(dir.File("p-" + std::to_string(i + 1) + ".svg"));
+  EXPECT_EQ(RunCommand(check, &output), 0) << output;
+#endif
+}
+
+#ifdef _WIN32
+// The Windows build has no solver and, without rsvg-convert, no PDF: each says so in one line, and
+// the pages still come as SVG.
+TEST(PlanCli, WindowsWritesSvgAndSaysWhatItLacks) {
+  ScratchDir dir;
+  const std::vector<std::string> plan = With({"plan", "--radius", "3000", "--stock", "3050"}, k2VHemisphere);
+  const ChildResult pdf = Host(With(plan, {"-o", dir.File("p.pdf")}), dir);
+  if (FindProgram("rsvg-convert").empty()) {
+    EXPECT_EQ(pdf.status, 1);
+    EXPECT_NE(pdf.err.find("rsvg-convert was not found on PATH"), std::string::npos) << pdf.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("p.pdf")));
+  }
+  const ChildResult svg = Host(With(plan, {"-o", dir.File("p.svg")}), dir);
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_EQ(svg.err, "tavix-host plan: note: stock plans need the Linux build (this build has no integer program "
+                     "solver); the plan has no stock page\n");
+  const std::vector<std::string> pages = SvgPages(dir, "p");
+  ASSERT_GE(pages.size(), 5u);
+  EXPECT_NE(pages[0].find("stock plans need the Linux build"), std::string::npos);
+}
+#endif
+
+}  // namespace
