@@ -22,6 +22,7 @@ bool Fits(double used, int32_t placed, double length, double kerf, double stock)
   return used + length + (placed > 0 ? kerf : 0) <= stock * (1 + kFitTolerance);
 }
 
+#ifdef TAVIX_HAVE_GLPK
 // Every maximal pattern of one stock length: no piece still wanted more often fits in what is left.
 // A plan needs no other: taking pieces out of a maximal pattern gives any pattern, and the surplus is
 // taken out after the solve.
@@ -120,6 +121,7 @@ std::vector<CuttingPattern> RemoveSurplus(const StockRequest& request, std::vect
   });
   return out;
 }
+#endif
 
 }  // namespace
 
