@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <functional>
 #include <numeric>
 
 #ifdef TAVIX_HAVE_GLPK
@@ -121,6 +122,248 @@ std::vector<CuttingPattern> RemoveSurplus(const StockRequest& request, std::vect
   });
   return out;
 }
+
+// First fit decreasing: each piece, longest first, into the first stock piece begun that holds it,
+// else into a new piece of the longest stock; each piece of stock then the shortest that holds what
+// it got. A plan in its own right, and the branch and bound's first incumbent.
+std::vector<CuttingPattern> FirstFit(const StockRequest& sorted) {
+  const size_t longest =
+      size_t(std::max_element(sorted.stock.begin(), sorted.stock.end()) - sorted.stock.begin());
+  struct Bin {
+    std::vector<int32_t> take;
+    double used;
+    int32_t placed;
+  };
+  std::vector<Bin> bins;
+  for (size_t i = 0; i < sorted.pieces.size(); ++i)
+    for (int32_t n = 0; n < sorted.pieces[i].count; ++n) {
+      const double length = sorted.pieces[i].length;
+      Bin* into = nullptr;
+      for (Bin& b : bins)
+        if (Fits(b.used, b.placed, length, sorted.kerf, sorted.stock[longest])) {
+          into = &b;
+          break;
+        }
+      if (!into) {
+        bins.push_back({std::vector<int32_t>(sorted.pieces.size(), 0), 0, 0});
+        into = &bins.back();
+      }
+      into->used += length + (into->placed > 0 ? sorted.kerf : 0);
+      ++into->placed;
+      ++into->take[i];
+    }
+  std::map<std::pair<size_t, std::vector<int32_t>>, int32_t> merged;
+  for (const Bin& b : bins) {
+    size_t stock = longest;
+    for (size_t s = 0; s < sorted.stock.size(); ++s)
+      if (sorted.stock[s] < sorted.stock[stock] && b.used <= sorted.stock[s] * (1 + kFitTolerance)) stock = s;
+    ++merged[{stock, b.take}];
+  }
+  std::vector<CuttingPattern> out;
+  for (const auto& [key, times] : merged) {
+    CuttingPattern p;
+    p.stock = key.first;
+    p.take = key.second;
+    p.times = times;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// No plan buys less than the pieces' lengths with a kerf each, over the stock's length and a kerf.
+double MaterialBound(const StockRequest& sorted) {
+  double need = 0;
+  for (const StockDemand& d : sorted.pieces) need += d.count * (d.length + sorted.kerf);
+  double perLength = HUGE_VAL;
+  for (const double s : sorted.stock) perLength = std::min(perLength, s / (s + sorted.kerf));
+  return need * perLength;
+}
+
+// Rounds of column generation before the bound falls back to the material one, and the knapsack
+// search's nodes in one round.
+constexpr int kMaxPricingRounds = 5000;
+constexpr long long kMaxPricingNodes = 2000000;
+
+// The most a pattern of stock s can be worth at the prices duals, or a little more: a knapsack over
+// lengths rounded down to 1/4096 of the stock, so it can only overrate what fits. *pattern is its
+// choice, which may not truly fit.
+double RelaxedPatternValue(const StockRequest& sorted, size_t s, const std::vector<double>& duals,
+                           std::vector<int32_t>* pattern) {
+  constexpr int kUnits = 4096;
+  const double capacity = sorted.stock[s] + sorted.kerf;
+  const double unit = capacity / kUnits;
+  const auto weight = [&](size_t i) { return sorted.pieces[i].length + sorted.kerf; };
+  struct Chunk {
+    size_t piece;
+    int32_t n;
+    int w;
+    double value;
+  };
+  std::vector<Chunk> chunks;
+  for (size_t i = 0; i < sorted.pieces.size(); ++i) {
+    if (duals[i] <= 1e-12) continue;
+    for (int32_t left = sorted.pieces[i].count, n = 1; left > 0; left -= n, n *= 2) {
+      const int32_t k = std::min(n, left);
+      chunks.push_back({i, k, int(std::floor(k * weight(i) / unit)), k * duals[i]});
+    }
+  }
+  std::vector<double> value(kUnits + 1, 0);
+  std::vector<std::vector<bool>> took(chunks.size(), std::vector<bool>(kUnits + 1, false));
+  for (size_t c = 0; c < chunks.size(); ++c)
+    for (int cap = kUnits; cap >= chunks[c].w; --cap)
+      if (value[size_t(cap - chunks[c].w)] + chunks[c].value > value[size_t(cap)]) {
+        value[size_t(cap)] = value[size_t(cap - chunks[c].w)] + chunks[c].value;
+        took[c][size_t(cap)] = true;
+      }
+  pattern->assign(sorted.pieces.size(), 0);
+  for (size_t c = chunks.size(), cap = kUnits; c-- > 0;)
+    if (took[c][cap]) {
+      (*pattern)[chunks[c].piece] += chunks[c].n;
+      cap -= size_t(chunks[c].w);
+    }
+  return value[kUnits];
+}
+
+// The pattern of stock s worth most at the relaxation's prices (duals), when it is worth more than
+// the stock costs: a bounded knapsack, searched depth first with the fractional bound. *exact is
+// false when the search gave up before it had seen every pattern that could be worth more.
+bool BestPattern(const StockRequest& sorted, size_t s, const std::vector<double>& duals, CuttingPattern* out,
+                 bool* exact) {
+  const double capacity = sorted.stock[s] + sorted.kerf;  // every piece takes its kerf, the last one's free
+  std::vector<size_t> items;
+  for (size_t i = 0; i < sorted.pieces.size(); ++i)
+    if (duals[i] > 1e-12) items.push_back(i);
+  const auto weight = [&](size_t i) { return sorted.pieces[i].length + sorted.kerf; };
+  std::sort(items.begin(), items.end(),
+            [&](size_t a, size_t b) { return duals[a] / weight(a) > duals[b] / weight(b); });
+  std::vector<int32_t> take(sorted.pieces.size(), 0), best;
+  double bestValue = sorted.stock[s] * (1 + 1e-9);
+  long long nodes = 0;
+  std::function<void(size_t, double, double)> visit = [&](size_t k, double room, double value) {
+    if (++nodes > kMaxPricingNodes) return;
+    if (value > bestValue) {
+      bestValue = value;
+      best = take;
+    }
+    if (k == items.size()) return;
+    // The fractional bound of what is left.
+    double bound = value, left = room;
+    for (size_t j = k; j < items.size() && left > 0; ++j) {
+      const size_t i = items[j];
+      const double n = std::min(double(sorted.pieces[i].count), left / weight(i));
+      bound += n * duals[i];
+      left -= n * weight(i);
+    }
+    if (bound <= bestValue) return;
+    const size_t i = items[k];
+    const int32_t most = std::min<int32_t>(sorted.pieces[i].count, int32_t(room * (1 + kFitTolerance) / weight(i)));
+    for (int32_t n = most; n >= 0; --n) {
+      take[i] = n;
+      visit(k + 1, room - n * weight(i), value + n * duals[i]);
+    }
+    take[i] = 0;
+  };
+  visit(0, capacity * (1 + kFitTolerance), 0);
+  *exact = nodes <= kMaxPricingNodes;
+  if (!*exact && best.empty()) {
+    // The search gave up: the knapsack over lengths rounded down settles it when even it finds
+    // nothing worth the stock; otherwise its pattern is taken when it truly fits.
+    std::vector<int32_t> dp;
+    if (RelaxedPatternValue(sorted, s, duals, &dp) <= bestValue) {
+      *exact = true;
+      return false;
+    }
+    double used = -sorted.kerf;
+    for (size_t i = 0; i < dp.size(); ++i) used += dp[i] * weight(i);
+    if (used <= sorted.stock[s] * (1 + kFitTolerance)) best = dp;
+  }
+  if (best.empty()) return false;
+  out->stock = s;
+  out->take = best;
+  out->times = 0;
+  return true;
+}
+
+// min sum(L_p x_p) subject to sum_p a_ip x_p >= d_i, x_p >= 0 (whole in the integer program).
+class PatternProgram {
+ public:
+  explicit PatternProgram(const StockRequest& sorted) : m_request(sorted), m_lp(glp_create_prob()) {
+    glp_set_obj_dir(m_lp, GLP_MIN);
+    glp_add_rows(m_lp, int(sorted.pieces.size()));
+    for (size_t i = 0; i < sorted.pieces.size(); ++i)
+      glp_set_row_bnds(m_lp, int(i + 1), GLP_LO, sorted.pieces[i].count, 0);
+  }
+  ~PatternProgram() { glp_delete_prob(m_lp); }
+  PatternProgram(const PatternProgram&) = delete;
+  PatternProgram& operator=(const PatternProgram&) = delete;
+
+  void Add(const CuttingPattern& pattern) {
+    const int col = glp_add_cols(m_lp, 1);
+    glp_set_col_bnds(m_lp, col, GLP_LO, 0, 0);
+    glp_set_obj_coef(m_lp, col, m_request.stock[pattern.stock]);
+    std::vector<int> rows = {0};
+    std::vector<double> values = {0};
+    for (size_t i = 0; i < pattern.take.size(); ++i)
+      if (pattern.take[i] > 0) {
+        rows.push_back(int(i + 1));
+        values.push_back(pattern.take[i]);
+      }
+    glp_set_mat_col(m_lp, col, int(rows.size() - 1), rows.data(), values.data());
+    m_start.push_back(pattern.times);
+  }
+
+  bool SolveRelaxation() {
+    glp_smcp simplex;
+    glp_init_smcp(&simplex);
+    simplex.msg_lev = GLP_MSG_OFF;
+    return glp_simplex(m_lp, &simplex) == 0 && glp_get_status(m_lp) == GLP_OPT;
+  }
+  double Objective() const { return glp_get_obj_val(m_lp); }
+  std::vector<double> Duals() const {
+    std::vector<double> duals;
+    for (size_t i = 0; i < m_request.pieces.size(); ++i) duals.push_back(glp_get_row_dual(m_lp, int(i + 1)));
+    return duals;
+  }
+
+  // The branch and bound, from the incumbent in the first `incumbent` columns (their `times`). True
+  // when it finished; *times holds the best plan found either way.
+  bool SolveInteger(size_t incumbent, double seconds, std::vector<double>* times) {
+    const int cols = glp_get_num_cols(m_lp);
+    for (int c = 1; c <= cols; ++c) glp_set_col_kind(m_lp, c, GLP_IV);
+    m_heuristic.assign(size_t(cols) + 1, 0.0);
+    for (size_t c = 0; c < incumbent; ++c) m_heuristic[c + 1] = m_start[c];
+    glp_iocp integer;
+    glp_init_iocp(&integer);
+    integer.msg_lev = GLP_MSG_OFF;
+    integer.tm_lim = int(std::min(seconds, 3600.0) * 1000);
+    integer.mir_cuts = GLP_ON;
+    integer.gmi_cuts = GLP_ON;
+    integer.cb_func = [](glp_tree* tree, void* info) {
+      PatternProgram* self = static_cast<PatternProgram*>(info);
+      if (glp_ios_reason(tree) == GLP_IHEUR && !self->m_given) {
+        self->m_given = true;
+        (void)glp_ios_heur_sol(tree, self->m_heuristic.data());
+      }
+    };
+    integer.cb_info = this;
+    const int result = glp_intopt(m_lp, &integer);
+    const int status = glp_mip_status(m_lp);
+    times->assign(size_t(cols), 0);
+    if (status == GLP_OPT || status == GLP_FEAS) {
+      for (int c = 1; c <= cols; ++c) (*times)[size_t(c - 1)] = glp_mip_col_val(m_lp, c);
+    } else {
+      for (size_t c = 0; c < incumbent; ++c) (*times)[c] = m_start[c];
+    }
+    return result == 0 && status == GLP_OPT;
+  }
+
+ private:
+  const StockRequest& m_request;
+  glp_prob* m_lp;
+  std::vector<double> m_start;
+  std::vector<double> m_heuristic;
+  bool m_given = false;
+};
 #endif
 
 }  // namespace
@@ -156,7 +399,7 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
   (void)timeLimitSeconds;
   return "stock plans need the Linux build (this build has no integer program solver)";
 #else
-  // Longest pieces first: the enumeration's branches end sooner.
+  // Longest pieces first: the enumeration's branches end sooner, and first fit packs best so.
   StockRequest sorted = request;
   std::vector<size_t> order(request.pieces.size());
   std::iota(order.begin(), order.end(), size_t(0));
@@ -164,71 +407,68 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
                    [&](size_t a, size_t b) { return request.pieces[a].length > request.pieces[b].length; });
   for (size_t i = 0; i < order.size(); ++i) sorted.pieces[i] = request.pieces[order[i]];
 
-  std::vector<CuttingPattern> patterns;
-  for (size_t s = 0; s < sorted.stock.size(); ++s)
-    if (!PatternEnumerator(sorted, s, &patterns).Run())
-      return "the struts can be cut from the stock in more than " + std::to_string(kMaxStockPatterns) +
-             " ways, too many to plan (give fewer stock lengths)";
-  plan->patternCount = patterns.size();
-
-  // min sum(L_p x_p) subject to sum_p a_ip x_p >= d_i, x_p whole and >= 0.
-  glp_prob* lp = glp_create_prob();
-  glp_set_obj_dir(lp, GLP_MIN);
-  const int rows = int(sorted.pieces.size()), cols = int(patterns.size());
-  glp_add_rows(lp, rows);
-  for (int i = 0; i < rows; ++i) glp_set_row_bnds(lp, i + 1, GLP_LO, sorted.pieces[size_t(i)].count, 0);
-  glp_add_cols(lp, cols);
-  std::vector<int> ia = {0}, ja = {0};
-  std::vector<double> ar = {0};
-  for (int p = 0; p < cols; ++p) {
-    const CuttingPattern& pattern = patterns[size_t(p)];
-    glp_set_col_bnds(lp, p + 1, GLP_LO, 0, 0);
-    glp_set_col_kind(lp, p + 1, GLP_IV);
-    glp_set_obj_coef(lp, p + 1, sorted.stock[pattern.stock]);
-    for (int i = 0; i < rows; ++i)
-      if (pattern.take[size_t(i)] > 0) {
-        ia.push_back(i + 1);
-        ja.push_back(p + 1);
-        ar.push_back(pattern.take[size_t(i)]);
-      }
-  }
-  glp_load_matrix(lp, int(ia.size() - 1), ia.data(), ja.data(), ar.data());
+  // A plan to start from, and columns the program always has: first fit decreasing.
+  std::vector<CuttingPattern> patterns = FirstFit(sorted);
+  const size_t firstFit = patterns.size();
+  bool every = true;  // the program holds every maximal pattern
+  for (size_t s = 0; s < sorted.stock.size() && every; ++s)
+    every = PatternEnumerator(sorted, s, &patterns).Run();
+  if (!every) patterns.resize(firstFit);
 
   const auto start = std::chrono::steady_clock::now();
-  glp_smcp simplex;
-  glp_init_smcp(&simplex);
-  simplex.msg_lev = GLP_MSG_OFF;
-  const int lpResult = glp_simplex(lp, &simplex);
-  if (lpResult != 0 || glp_get_status(lp) != GLP_OPT) {
-    glp_delete_prob(lp);
-    return "the solver found no plan (linear relaxation status " + std::to_string(lpResult) + ")";
+  PatternProgram program(sorted);
+  for (const CuttingPattern& p : patterns) program.Add(p);
+  if (!program.SolveRelaxation()) return "the solver found no plan (its linear relaxation failed)";
+  // Without every pattern, columns are generated until none would lower the relaxation: its optimum
+  // is then the same bound as over every pattern.
+  bool converged = every;
+  const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  for (int round = 0; !every && round < kMaxPricingRounds && elapsed() < timeLimitSeconds / 2; ++round) {
+    bool added = false, exact = true;
+    for (size_t s = 0; s < sorted.stock.size(); ++s) {
+      CuttingPattern best;
+      bool searched = true;
+      const bool found = BestPattern(sorted, s, program.Duals(), &best, &searched);
+      exact = exact && searched;
+      if (found) {
+        program.Add(best);
+        patterns.push_back(best);
+        added = true;
+      }
+    }
+    if (!added) {
+      converged = exact;
+      break;
+    }
+    if (!program.SolveRelaxation()) return "the solver found no plan (its linear relaxation failed)";
   }
-  plan->lowerBoundLength = glp_get_obj_val(lp);
-  glp_iocp integer;
-  glp_init_iocp(&integer);
-  integer.msg_lev = GLP_MSG_OFF;
-  integer.tm_lim = int(std::min(timeLimitSeconds, 3600.0) * 1000);
-  integer.mir_cuts = GLP_ON;
-  integer.gmi_cuts = GLP_ON;
-  const int ipResult = glp_intopt(lp, &integer);
-  const int ipStatus = glp_mip_status(lp);
+  // Without convergence, Farley's bound: no plan buys less than the relaxation's optimum over the
+  // columns it has, divided by the most any pattern is worth per unit of stock at its prices.
+  plan->lowerBoundLength = MaterialBound(sorted);
+  if (converged) {
+    plan->lowerBoundLength = program.Objective();
+  } else {
+    double most = 1;
+    const std::vector<double> duals = program.Duals();
+    for (size_t s = 0; s < sorted.stock.size(); ++s) {
+      std::vector<int32_t> ignored;
+      most = std::max(most, RelaxedPatternValue(sorted, s, duals, &ignored) / sorted.stock[s]);
+    }
+    plan->lowerBoundLength = std::max(plan->lowerBoundLength, program.Objective() / most);
+  }
+  plan->patternCount = every ? patterns.size() - firstFit : 0;
+  std::vector<double> times;
+  const bool finished = program.SolveInteger(firstFit, std::max(1.0, timeLimitSeconds - elapsed()), &times);
   plan->solverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if ((ipResult != 0 && ipResult != GLP_ETMLIM) || (ipStatus != GLP_OPT && ipStatus != GLP_FEAS)) {
-    glp_delete_prob(lp);
-    return "the solver found no plan in " + std::to_string(int(timeLimitSeconds)) + " s";
-  }
-  plan->optimal = ipResult == 0 && ipStatus == GLP_OPT;
+
   std::vector<CuttingPattern> chosen;
-  for (int p = 0; p < cols; ++p) {
-    const double x = glp_mip_col_val(lp, p + 1);
-    const int32_t times = int32_t(std::llround(x));
-    if (times <= 0) continue;
-    CuttingPattern pattern = patterns[size_t(p)];
-    pattern.times = times;
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    const int32_t n = int32_t(std::llround(times[p]));
+    if (n <= 0) continue;
+    CuttingPattern pattern = patterns[p];
+    pattern.times = n;
     chosen.push_back(std::move(pattern));
   }
-  glp_delete_prob(lp);
-
   // Back to the request's order of pieces.
   for (CuttingPattern& p : chosen) {
     std::vector<int32_t> take(p.take.size());
@@ -249,6 +489,10 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
   // round-off, so an exact whole number stays itself).
   if (request.stock.size() == 1)
     plan->lowerBoundPieces = int32_t(std::ceil(plan->lowerBoundLength / request.stock[0] - 1e-9));
+  // Optimal when the branch and bound over every pattern finished, or when the plan meets the bound.
+  plan->optimal = (finished && every) || (request.stock.size() == 1 && plan->pieces == plan->lowerBoundPieces) ||
+                  plan->bought <= plan->lowerBoundLength * (1 + 1e-12);
+  plan->allPatterns = every;
   return "";
 #endif
 }

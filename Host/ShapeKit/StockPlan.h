@@ -42,8 +42,11 @@ struct StockPlan {
   // length, lowerBoundPieces is that bound in whole pieces (rounded up).
   double lowerBoundLength = 0;
   int32_t lowerBoundPieces = 0;
-  bool optimal = false;  // the branch and bound finished: no plan buys less stock length
-  size_t patternCount = 0;  // patterns enumerated
+  // No plan buys less stock length: the branch and bound over every pattern finished, or the plan
+  // meets the lower bound.
+  bool optimal = false;
+  bool allPatterns = false;  // every maximal pattern was enumerated (else columns were generated)
+  size_t patternCount = 0;   // patterns enumerated (0 when they were too many)
   double solverSeconds = 0;  // GLPK's time (relaxation and branch and bound)
 };
 
@@ -54,13 +57,15 @@ bool StockPlanSolverAvailable();
 // the longest stock, a length that is not a positive number).
 std::string CheckStockRequest(const StockRequest& request);
 
-// At most this many patterns are enumerated; more fails with a line saying so.
-inline constexpr size_t kMaxStockPatterns = 400000;
+// At most this many patterns are enumerated. Past it the relaxation's columns are generated (a
+// knapsack at its prices) until none would lower it, so the bound stays the same, and the branch and
+// bound runs over the columns generated: its plan is optimal only where it meets the bound.
+inline constexpr size_t kMaxStockPatterns = 200000;
 
 // The plan that buys the least stock length (with one stock length, the fewest pieces), every piece
-// cut exactly as often as asked. "" on success; otherwise one line (no solver in this build, too many
-// patterns, the solver failed). timeLimitSeconds bounds the branch and bound; a plan found by then
-// that is not proven best comes back with optimal false.
+// cut exactly as often as asked. "" on success; otherwise one line (no solver in this build, the
+// solver failed). The branch and bound starts from first fit decreasing and stops after
+// timeLimitSeconds with the best plan it has, optimal false unless proven.
 std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double timeLimitSeconds = 60);
 
 }  // namespace shapekit

@@ -130,7 +130,8 @@ int JsonNumber(const std::string& json, const std::string& key) {
   return std::stoi(m[1]);
 }
 
-// The map of domes sparse and dense, on A4 and letter: every label readable, none on another.
+// The map of domes sparse and dense, of every solid and random, on A4 and letter: every label
+// readable, none on another.
 TEST(PlanCli, MapLabelsNeverOverlapAndNeverShrinkBelowSixPoints) {
   ScratchDir dir;
   const struct {
@@ -139,11 +140,19 @@ TEST(PlanCli, MapLabelsNeverOverlapAndNeverShrinkBelowSixPoints) {
     double w, h;
   } cases[] = {
       {k2VHemisphere, "a4", 210, 297},
-      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "a4", 210, 297},
-      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "letter", 215.9, 279.4},
+      {{"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625"}, "a4", 210, 297},
+      {{"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5"}, "a4", 210, 297},
+      {{"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5"}, "letter", 215.9, 279.4},
+      {{"--solid", "icosahedron", "--frequency", "6", "--cut", "0.5"}, "a4", 210, 297},
       {{"--solid", "icosahedron", "--division", "3", "--cut", "0.5"}, "a4", 210, 297},
       {{"--solid", "octahedron", "--division", "2", "--cut", "0.625"}, "a4", 210, 297},
       {{"--random", "--points", "60", "--cut", "0.5"}, "a4", 210, 297},
+      // Every other solid, and whole spheres, whose lower half the map shows from below.
+      {{"--solid", "tetrahedron", "--frequency", "3", "--cut", "0.5"}, "a4", 210, 297},
+      {{"--solid", "dodecahedron", "--frequency", "2", "--cut", "0.5"}, "a4", 210, 297},
+      {{"--solid", "cube", "--division", "2"}, "a4", 210, 297},
+      {{"--solid", "octahexacube", "--frequency", "2", "--cut", "0.625"}, "a4", 210, 297},
+      {{"--random", "--points", "100"}, "letter", 215.9, 279.4},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> args =
@@ -302,9 +311,9 @@ for i in range(n):
 print('plan', total)
 )PY";
 
-// The stock plan against scipy's integer program: the 2V hemisphere at R = 3 m in 3.05 m stock with
-// a 3 mm kerf (one strut per piece) and in 6.1 m stock (three), and the division-2 hemisphere, whose
-// five classes mix in its patterns.
+// The stock plan against scipy's integer program: the 2V hemisphere, the 3V 5/8 and the 4V 1/2 domes
+// at R = 3 m in 3.05 m stock with a 3 mm kerf; the 2V in 6.1 m stock (three struts a piece), and
+// an octahedron's 5/8 dome with flattened ends (a negative hub offset).
 TEST(PlanCli, TheStockPlanIsTheFewestPiecesScipyFinds) {
   const std::string missing = PlanToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -317,7 +326,8 @@ TEST(PlanCli, TheStockPlanIsTheFewestPiecesScipyFinds) {
   } cases[] = {
       {k2VHemisphere, "3050", "0"},
       {k2VHemisphere, "6100", "25"},
-      {{"--solid", "icosahedron", "--division", "2", "--cut", "0.5"}, "3050", "0"},
+      {{"--solid", "icosahedron", "--frequency", "3", "--cut", "0.625"}, "3050", "0"},
+      {{"--solid", "icosahedron", "--frequency", "4", "--cut", "0.5"}, "3050", "0"},
       {{"--solid", "octahedron", "--division", "2", "--cut", "0.625"}, "2400", "-10"},
   };
   for (const auto& c : cases) {

@@ -27,7 +27,7 @@ namespace {
 // The most stock lengths one plan chooses from: each adds its patterns to the integer program.
 constexpr size_t kMaxStockLengths = 6;
 // The branch and bound's time; a plan not proven best by then says so on its page.
-constexpr double kStockSolveSeconds = 120;
+constexpr double kStockSolveSeconds = 20;
 
 const CommandSyntax& PlanSyntax() {
   static const CommandSyntax syntax = {
@@ -178,7 +178,7 @@ int PlanCommand(const std::vector<std::string>& args) {
   shapekit::ShapedDome shapedInfo;
   std::string shapedLine;
   HostStatus status = HostSession::Open(options.modulePath, &session);
-  if (status.ok()) status = MakeAndBuild(*session, options, &made);
+  if (status.ok()) status = MakeAndBuild(*session, options, &made, shape.frequency);
   if (status.ok()) status = ShapeMadeDome(shape, &made, &shapedLine, &shapedInfo);
   if (!status.ok()) return CommandFailed("plan", status.message());
   const shapekit::CutList list = shapekit::BuildCutList(made.mesh, shape.radius);
@@ -240,12 +240,18 @@ int PlanCommand(const std::vector<std::string>& args) {
     }
   }
 
-  in.parameters.push_back({"dome", DescribeDome(made.record)});
+  std::string dome = DescribeDome(made.record);
+  // A frequency replaces the module's division: the base solid broken down by the host.
+  if (shape.frequency)
+    dome = dome.substr(0, dome.find(", division")) + ", frequency " + std::to_string(*shape.frequency) +
+           " (class I)";
+  in.parameters.push_back({"dome", dome});
   in.parameters.push_back({"shaping", DescribeShaping(shape)});
   in.parameters.push_back({"radius", shapekit::FormatLength(shape.radius, unit, in.finer)});
   in.parameters.push_back({"unit", shapekit::UnitName(unit)});
 
   const PlanPages pages = WritePlanPages(in);
+  if (!pages.error.empty()) return CommandFailed("plan", pages.error);
   status = pdf ? WritePdf(output, pages.svg) : WriteSvgPages(output, pages.svg);
   if (!status.ok()) return CommandFailed("plan", status.message());
 
@@ -260,8 +266,13 @@ int PlanCommand(const std::vector<std::string>& args) {
     for (size_t s = 0; s < in.stockLengths.size(); ++s)
       std::printf("%s %d x %s", s == 0 ? ":" : ",", plan.piecesPerStock[s],
                   shapekit::FormatLength(in.stockLengths[s], unit, in.finer).c_str());
-    std::printf(", waste %.1f %%, %s; %zu patterns, solver %.3f s\n", plan.waste * 100,
-                plan.optimal ? "optimal" : "not proven optimal", plan.patternCount, plan.solverSeconds);
+    std::printf(", waste %.1f %%, %s; ", plan.waste * 100, plan.optimal ? "optimal" : "not proven optimal");
+    if (plan.allPatterns) std::printf("%zu patterns", plan.patternCount);
+    else std::printf("patterns generated");
+    std::printf(", lower bound %s, solver %.3f s\n",
+                in.stockLengths.size() == 1 ? (std::to_string(plan.lowerBoundPieces) + " pieces").c_str()
+                                            : shapekit::FormatLength(plan.lowerBoundLength, unit, in.finer).c_str(),
+                plan.solverSeconds);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (pdf)

@@ -155,6 +155,13 @@ class PlanWriter {
 
   PlanPages Write() {
     NumberHubs();
+    // The map names each hub's class; names longer than a few letters (many classes, or classes of
+    // two-letter struts) would crowd it, so then every class gets a short key, H1, H2, ..., which the
+    // cut list and the hub sheets give beside the name.
+    size_t longestName = 0;
+    for (const shapekit::HubClass& h : m_in.hubs->classes) longestName = std::max(longestName, h.name.size());
+    for (size_t c = 0; c < m_in.hubs->classes.size(); ++c)
+      m_hubKey.push_back(longestName <= kMaxHubNameOnMap ? m_in.hubs->classes[c].name : "H" + std::to_string(c + 1));
     std::vector<Page> pages;
     CutListPages(&pages);
     const size_t mapFirst = pages.size();
@@ -183,6 +190,7 @@ class PlanWriter {
       out.titles.push_back(pages[i].Title());
     }
     out.mapPages = int(mapLast - mapFirst);
+    out.error = m_error;
     out.mapSectors = m_sectors;
     return out;
   }
@@ -269,6 +277,9 @@ class PlanWriter {
       }
     }
     m_rings = int32_t(rings.size());
+    // A dome that reaches near the bottom would tear round its rim from above: its lower half gets
+    // a view of its own.
+    for (const int32_t h : hubs) m_twoViews = m_twoViews || m_theta[size_t(h)] > 0.75 * kPi;
     m_mapHubs = hubs;
   }
 
@@ -482,12 +493,14 @@ class PlanWriter {
       rows.push_back({{"", std::to_string(v.valence), "", std::to_string(v.count)}, -1, false});
     rows.push_back({{""}, -1, false});
     rows.push_back({{"Hub classes (sockets in order round the hub)"}, -1, true});
-    rows.push_back({{"", "class", "", "count", "kind", "mirror twin"}, -1, false});
-    for (const shapekit::HubClass& h : m_in.hubs->classes)
-      rows.push_back({{"", h.name, "", std::to_string(h.count), h.base ? "base" : "ring",
-                       h.mirror >= 0 ? m_in.hubs->classes[size_t(h.mirror)].name : "-"},
+    rows.push_back({{"", Keyed() ? "key" : "class", "", "count", "kind", "mirror twin", Keyed() ? "class" : ""}, -1, false});
+    for (size_t c = 0; c < m_in.hubs->classes.size(); ++c) {
+      const shapekit::HubClass& h = m_in.hubs->classes[c];
+      rows.push_back({{"", m_hubKey[c], "", std::to_string(h.count), h.base ? "base" : "ring",
+                       h.mirror >= 0 ? m_hubKey[size_t(h.mirror)] : "-", Keyed() ? h.name : ""},
                       -1,
                       false});
+    }
     const double columns[] = {0, 8, 40, 56, 86, 118, 150};
     const double rowHeight = 5.6;
     size_t at = 0;
@@ -519,11 +532,17 @@ class PlanWriter {
     std::string fill;
   };
 
-  // A part of the map: a sector of azimuths and a band of rings.
+  // A part of the map: a sector of azimuths and a band of rings, of the view from above (or, for a
+  // dome that reaches round to the bottom, of its lower half seen from below).
   struct MapPart {
     int sector, sectors;
     int band, bands;
+    bool below;
   };
+
+  bool InView(const MapPart& part, double theta) const {
+    return !m_twoViews || (theta > kPi / 2) == part.below;
+  }
 
   bool InPart(const MapPart& part, double azimuth, double ring) const {
     const double width = 2 * kPi / part.sectors;
@@ -541,24 +560,33 @@ class PlanWriter {
       if (!m_onMap[i]) continue;
       const shapekit::Strut& s = List().struts[i];
       double xa, ya, xb, yb;
-      Project(s.a, &xa, &ya);
-      Project(s.b, &xb, &yb);
+      if (!InView(part, (m_theta[size_t(s.a)] + m_theta[size_t(s.b)]) / 2)) continue;
+      Project(s.a, part.below, &xa, &ya);
+      Project(s.b, part.below, &xb, &yb);
       const double ring = (m_ring[size_t(s.a)] + m_ring[size_t(s.b)]) / 2.0;
       if (!InPart(part, AzimuthOf((xa + xb) / 2, -(ya + yb) / 2), ring)) continue;
       struts->push_back(i);
       drawn.insert(s.a);
       drawn.insert(s.b);
     }
-    for (const int32_t h : m_mapHubs)
-      if (InPart(part, Azimuth(h), m_ring[size_t(h)])) drawn.insert(h);
+    for (const int32_t h : m_mapHubs) {
+      if (!InView(part, m_theta[size_t(h)])) continue;
+      double x, y;
+      Project(h, part.below, &x, &y);
+      const double azimuth = std::hypot(x, y) <= 1e-6 ? 0 : AzimuthOf(x, -y);
+      if (InPart(part, azimuth, m_ring[size_t(h)])) drawn.insert(h);
+    }
     hubs->assign(drawn.begin(), drawn.end());
   }
 
   // The azimuthal equidistant projection from the top: distance from the centre is the angle from
-  // the top; y grows down the page, so the dome is seen from above.
-  void Project(int32_t point, double* x, double* y) const {
-    *x = m_theta[size_t(point)] * std::cos(m_phi[size_t(point)]);
-    *y = -m_theta[size_t(point)] * std::sin(m_phi[size_t(point)]);
+  // the top; y grows down the page, so the dome is seen from above. From below: the angle from the
+  // bottom, mirrored, so the lower half is seen from outside too.
+  void Project(int32_t point, bool below, double* x, double* y) const {
+    const double theta = below ? kPi - m_theta[size_t(point)] : m_theta[size_t(point)];
+    const double phi = below ? -m_phi[size_t(point)] : m_phi[size_t(point)];
+    *x = theta * std::cos(phi);
+    *y = -theta * std::sin(phi);
   }
 
   struct MapLayout {
@@ -578,7 +606,7 @@ class PlanWriter {
     double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
     for (const int32_t h : hubs) {
       double x, y;
-      Project(h, &x, &y);
+      Project(h, part.below, &x, &y);
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
     const double pad = 9;  // room for the outermost hubs' labels
@@ -588,7 +616,7 @@ class PlanWriter {
     layout->offsetY = (area.y0 + area.y1) / 2 - layout->scale * (y0 + y1) / 2;
     const auto page = [&](int32_t p, double* x, double* y) {
       double mx, my;
-      Project(p, &mx, &my);
+      Project(p, part.below, &mx, &my);
       *x = layout->offsetX + layout->scale * mx;
       *y = layout->offsetY + layout->scale * my;
     };
@@ -610,7 +638,7 @@ class PlanWriter {
       dots.push_back({x, y});
       const int32_t cls = m_in.hubs->classOf[size_t(hub)];
       layout->labels.push_back({std::to_string(m_number[size_t(hub)]) + " " +
-                                    (cls >= 0 ? m_in.hubs->classes[size_t(cls)].name : std::string("?")),
+                                    (cls >= 0 ? m_hubKey[size_t(cls)] : std::string("?")),
                                 true, x, y, 0, 0, 0, "#000000"});
     }
     for (double pt = 9; pt >= kPlanMinLabelPoints - 1e-9; pt -= 0.5) {
@@ -640,8 +668,15 @@ class PlanWriter {
         if (l.hub != (pass == 1)) continue;
         bool done = false;
         if (!l.hub) {
-          for (const double along : {0.0, 0.12, -0.12, 0.22, -0.22, 0.3, -0.3}) {
-            const double x = l.x + l.dx * along * l.length, y = l.y + l.dy * along * l.length;
+          // On the strut, from its middle outwards; then beside its middle, for a strut too short
+          // to hold its letter between its hubs' dots.
+          const double side = dot + 0.75 * TextWidth(l.text, size);
+          const double candidates[][2] = {{0, 0},     {0.12, 0},  {-0.12, 0}, {0.22, 0},  {-0.22, 0}, {0.3, 0},
+                                          {-0.3, 0},  {0, 1},     {0, -1},    {0.2, 1},   {-0.2, 1},  {0.2, -1},
+                                          {-0.2, -1}, {0, 1.8},   {0, -1.8}};
+          for (const auto& [along, across] : candidates) {
+            const double x = l.x + l.dx * along * l.length - l.dy * across * side;
+            const double y = l.y + l.dy * along * l.length + l.dx * across * side;
             const Box box = LabelBox(l.text, size, x, y + 0.3 * size);
             if (clear(box)) {
               layout->placed.push_back({i, box});
@@ -671,7 +706,8 @@ class PlanWriter {
   static double DotRadius(double pt) { return std::max(0.5, PointsToMm(pt) * 0.3); }
 
   void MapPages(std::vector<Page>* pages) {
-    const double legendRows = std::ceil(double(List().strutClasses.size()) / 8);
+    const double legendRows =
+        std::min(kMapLegendRows, std::ceil(double(List().strutClasses.size()) / double(kMapLegendColumns)));
     const Box area{Left(), Top() + 15, Right(), Bottom() - 6 - 5 * legendRows};
     // The fewest pages on which every label fits at the floor size or larger: the whole dome, then
     // the sectors of its symmetry (or quarters, without one), then more sectors and bands of rings.
@@ -683,19 +719,26 @@ class PlanWriter {
                      [](const auto& a, const auto& b) { return a.first * a.second < b.first * b.second; });
     std::vector<MapLayout> chosen;
     std::vector<MapPart> parts;
+    bool fits = false;
     for (const auto& [sectors, bands] : splits) {
       chosen.clear();
       parts.clear();
-      bool fits = true;
-      for (int s = 0; s < sectors && fits; ++s)
-        for (int b = 0; b < bands && fits; ++b) {
-          MapLayout layout;
-          const MapPart part{s, sectors, b, bands};
-          fits = LayOut(part, area, &layout);
-          chosen.push_back(layout);
-          parts.push_back(part);
-        }
+      fits = true;
+      for (int view = 0; view < (m_twoViews ? 2 : 1) && fits; ++view)
+        for (int s = 0; s < sectors && fits; ++s)
+          for (int b = 0; b < bands && fits; ++b) {
+            MapLayout layout;
+            const MapPart part{s, sectors, b, bands, view == 1};
+            fits = LayOut(part, area, &layout);
+            chosen.push_back(layout);
+            parts.push_back(part);
+          }
       if (fits) break;
+    }
+    if (!fits) {
+      m_error = "the assembly map does not fit: its labels overlap at " + Num(kPlanMinLabelPoints) + " pt even on " +
+                std::to_string(splits.back().first * splits.back().second) + " pages";
+      return;
     }
     m_sectors = parts.empty() ? 1 : parts.front().sectors;
     int32_t ownClass = 0;
@@ -707,7 +750,10 @@ class PlanWriter {
       Page page(parts.size() == 1 ? "Assembly map" : "Assembly map (" + std::to_string(p + 1) + " of " +
                                                           std::to_string(parts.size()) + ")");
       double y = Top() + 1;
-      page.Text(Left(), y, 9, "Seen from above, the top in the middle: the distance from it is the angle from the top.");
+      page.Text(Left(), y, 9,
+                part.below ? "The lower half seen from below, the bottom in the middle: the distance from it is the angle "
+                             "from the bottom."
+                           : "Seen from above, the top in the middle: the distance from it is the angle from the top.");
       page.Text(Left(), y + 4, 9,
                 "Hubs are numbered ring by ring from the top, each with its hub class; each strut shows its letter.");
       std::string partLine;
@@ -729,7 +775,7 @@ class PlanWriter {
       // Struts, then dots, then labels above them all.
       const auto at = [&](int32_t point, double* x, double* yy) {
         double mx, my;
-        Project(point, &mx, &my);
+        Project(point, part.below, &mx, &my);
         *x = layout.offsetX + layout.scale * mx;
         *yy = layout.offsetY + layout.scale * my;
       };
@@ -778,10 +824,22 @@ class PlanWriter {
     }
   }
 
+  // The map's legend: at most this many rows of classes; the cut list has them all.
+  static constexpr double kMapLegendRows = 4;
+  static constexpr size_t kMapLegendColumns = 6;
+
   void Legend(Page& page, double y) {
-    const double w = (Right() - Left()) / 8;
-    for (size_t i = 0; i < List().strutClasses.size(); ++i) {
-      const double x = Left() + w * double(i % 8), yy = y + 5 * double(i / 8);
+    const size_t columns = kMapLegendColumns;
+    const double w = (Right() - Left()) / double(columns);
+    const size_t shown = std::min(List().strutClasses.size(), size_t(double(columns) * kMapLegendRows));
+    const size_t all = List().strutClasses.size();
+    for (size_t i = 0; i < shown; ++i) {
+      if (i + 1 == shown && shown < all) {
+        page.Text(Left() + w * double(i % columns), y + 5 * double(i / columns), 8,
+                  "+" + std::to_string(all - shown + 1) + " more: cut list");
+        break;
+      }
+      const double x = Left() + w * double(i % columns), yy = y + 5 * double(i / columns);
       Swatch(page, i, x, yy - 3, 5, 3.4);
       page.Text(x + 6.5, yy, 8, Label(i) + " " + shapekit::StrutClassColour(i).name);
     }
@@ -851,10 +909,10 @@ class PlanWriter {
         angle += s.gap;
       }
       double ty = cy + rosette + 11;
-      page.Text(x - cellW / 2 + 4, ty, 11, hub.name, "start", "bold");
+      page.Text(x - cellW / 2 + 4, ty, 11, Keyed() ? m_hubKey[c] + ": " + hub.name : hub.name, "start", "bold");
       page.Text(x - cellW / 2 + 4, ty + 4.6, 9,
                 std::to_string(hub.count) + " to make, " + (hub.base ? "base (an open fan)" : "ring") +
-                    (hub.mirror >= 0 ? ", mirror twin of " + m_in.hubs->classes[size_t(hub.mirror)].name : ""));
+                    (hub.mirror >= 0 ? ", mirror twin of " + m_hubKey[size_t(hub.mirror)] : ""));
       ty += 8.6;
       for (const std::string& l : numberLines[c]) {
         page.Text(x - cellW / 2 + 4, ty, 8, l);
@@ -892,15 +950,22 @@ class PlanWriter {
     text("Buy " + buy + " (" + std::to_string(plan.pieces) + " pieces, " + Len(plan.bought) + "); waste " +
              Num(plan.waste * 100, 1) + " %.",
          11, "bold");
+    const std::string relaxation = plan.allPatterns ? "the linear relaxation over all " +
+                                                          std::to_string(plan.patternCount) + " cutting patterns"
+                                                    : "the linear relaxation, its patterns generated as needed";
     if (m_in.stockLengths.size() == 1)
-      text("Lower bound: no plan needs fewer than " + std::to_string(plan.lowerBoundPieces) +
-           " pieces (the linear relaxation over all " + std::to_string(plan.patternCount) + " patterns needs " +
-           Num(plan.lowerBoundLength / m_in.stockLengths[0], 3) + ").");
+      text("Lower bound: no plan needs fewer than " + std::to_string(plan.lowerBoundPieces) + " pieces (" + relaxation +
+           ": " + Num(plan.lowerBoundLength / m_in.stockLengths[0], 3) + ").");
     else
-      text("Lower bound: no plan buys less than " + Len(plan.lowerBoundLength) +
-           " of stock (the linear relaxation over all " + std::to_string(plan.patternCount) + " patterns).");
-    text(plan.optimal ? "This plan is optimal: the integer program over every cutting pattern was solved to the end."
-                      : "Not proven optimal: the solver's time ran out; the plan is the best it had found.");
+      text("Lower bound: no plan buys less than " + Len(plan.lowerBoundLength) + " of stock (" + relaxation + ").");
+    if (plan.optimal)
+      text(plan.allPatterns ? "This plan is optimal: the integer program over every cutting pattern was solved to the end."
+                            : "This plan is optimal: it meets the lower bound.");
+    else
+      text("Not proven optimal: the best plan the solver found in its time, " +
+           (m_in.stockLengths.size() == 1 ? std::to_string(plan.pieces - plan.lowerBoundPieces) + " pieces"
+                                          : Len(plan.bought - plan.lowerBoundLength)) +
+           " above the lower bound at most.");
     y += 3;
     const double barX = Left() + 58, barW = Right() - barX;
     const double longest = *std::max_element(m_in.stockLengths.begin(), m_in.stockLengths.end());
@@ -1018,13 +1083,19 @@ class PlanWriter {
     for (Page& p : made) pages->push_back(p);
   }
 
+  static constexpr size_t kMaxHubNameOnMap = 8;
+  bool Keyed() const { return !m_hubKey.empty() && m_hubKey[0] != m_in.hubs->classes[0].name; }
+
   const PlanInput& m_in;
   Sheet m_sheet;
+  std::vector<std::string> m_hubKey;
+  std::string m_error;
   std::vector<bool> m_onMap;
   std::vector<double> m_theta, m_phi;
   std::vector<int32_t> m_number, m_ring, m_mapHubs;
   int32_t m_rings = 0;
   int m_symmetry = 1;
+  bool m_twoViews = false;
   double m_start = 0;
   int m_sectors = 1;
 };

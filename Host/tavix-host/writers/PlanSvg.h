@@ -49,6 +49,7 @@ struct PlanPages {
   std::vector<std::string> titles;  // the page's heading, for messages
   int mapPages = 0;
   int mapSectors = 1;  // how many sectors of the dome's turn symmetry the map is split into
+  std::string error;   // not empty: the plan cannot be drawn (one line why), and svg is not to be used
 };
 
 PlanPages WritePlanPages(const PlanInput& input);
