@@ -1,11 +1,15 @@
 // What the cut list and the frame look like outside: the JSON read back by Python's own parser, the
 // text a person reads, and the frame's POV-Ray scene rendered by povray.
+#include <cmath>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "Host/ShapeKit/CutListText.h"
 #include "Host/ShapeKit/Frame.h"
+#include "Host/ShapeKit/Palette.h"
 #include "Host/ShapeKit/Shaping.h"
 #include "Host/tavix-host/writers/FramePov.h"
 #include "Host/tavix-host/writers/PovScene.h"
@@ -170,6 +174,60 @@ TEST(FramePov, StrutsHubsAndALegendThatPovrayRenders) {
   if (const char* keep = std::getenv("TAVIX_KEEP_PICTURES"))
     hosttest::WriteBytes(std::string(keep) + "/frame-2v.png", hosttest::ReadBytes(dir.File("frame.png")));
 #endif
+}
+
+// A frame of many classes: the legend in columns that stay inside the picture, no two lines on each
+// other, each line the length in the unit, and no two of the first ten classes one colour.
+TEST(FramePov, ALegendOfManyClassesFitsInColumns) {
+  const Listed d = Hemisphere2V(2000.0);
+  shapekit::Frame frame = shapekit::BuildFrame(d.mesh, d.list);
+  const shapekit::Frame two = frame;
+  frame.classes.clear();
+  for (int i = 0; i < 60; ++i) {
+    const shapekit::ClassColour c = shapekit::StrutClassColour(size_t(i));
+    frame.classes.push_back({shapekit::StrutLabel(i), 1000.0 + 1.37 * i, 3 + i, c.red, c.green, c.blue, c.name, c.pattern});
+  }
+  FramePovSettings settings;
+  settings.width = 640;
+  settings.height = 480;
+  settings.fontPath = "font.ttf";
+  std::ostringstream scene;
+  ASSERT_TRUE(WriteFramePov(frame, settings, scene).ok());
+  const std::string text = scene.str();
+  std::smatch m;
+  const std::regex camera(R"(location <([-0-9.e+]+), 0, [-0-9.e+]+>\n  look_at <[^>]*>\n  right x \* ([0-9.e+]+)\n  up y \* ([0-9.e+]+))");
+  ASSERT_TRUE(std::regex_search(text, m, camera)) << text.substr(0, 600);
+  const double middle = std::stod(m[1]), width = std::stod(m[2]), height = std::stod(m[3]);
+  EXPECT_NEAR(width / height, 640.0 / 480.0, 1e-6);
+  struct Line {
+    double x, y, scale;
+    std::string label;
+  };
+  std::vector<Line> lines;
+  const std::regex legend(R"re(ttf "font.ttf" "([^"]*)" 0.01, 0\n[^}]*\}\n[^}]*\}\n  no_shadow\n  scale ([0-9.e+]+)\n  translate <([-0-9.e+]+), ([-0-9.e+]+), )re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), legend); it != std::sregex_iterator(); ++it)
+    lines.push_back({std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[2]), (*it)[1]});
+  ASSERT_EQ(lines.size(), 60u) << "every class has its line: 44 lines fit 480 pixels at 11 pixels a line";
+  std::set<double> columns;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    columns.insert(l.x);
+    // DejaVu Sans: at most 0.65 em a glyph for these digits and letters.
+    EXPECT_LE(l.x + 0.65 * l.scale * double(l.label.size()), middle + width / 2) << l.label << " runs off the right";
+    EXPECT_GE(l.y, -height / 2) << l.label << " runs off the bottom";
+    EXPECT_LE(l.y + l.scale, height / 2) << l.label << " runs off the top";
+    EXPECT_GE(l.scale / 0.7 / height * 480, 11 - 1e-6) << "a line at least 11 pixels high";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(std::fabs(lines[j].x - l.x) < 1e-9 && std::fabs(lines[j].y - l.y) < l.scale) << l.label;
+  }
+  EXPECT_EQ(columns.size(), 2u);
+  EXPECT_NE(text.find("\"A  1000 mm x 3\""), std::string::npos);
+  EXPECT_NE(text.find("\"B  1001.5 mm x 4\""), std::string::npos);
+  std::set<std::string> colours;
+  for (size_t i = 0; i < 10; ++i) colours.insert(shapekit::StrutClassColour(i).hex);
+  EXPECT_EQ(colours.size(), 10u);
+  EXPECT_EQ(two.classes[0].name, "blue");
+  EXPECT_EQ(two.classes[1].name, "orange");
 }
 
 }  // namespace

@@ -879,7 +879,7 @@ class PlanWriter {
       const double rowHeight = std::max(heights[c - column], c - column + 1 < heights.size() ? heights[c - column + 1] : 0);
       if (column == 0 && y + rowHeight > Bottom() - 4) {
         made.push_back(Page(made.empty() ? "Hub sheets" : "Hub sheets (continued)"));
-        y = Top() + 2;
+        y = Top() + 3;
       }
       Page& page = made.back();
       const shapekit::HubClass& hub = m_in.hubs->classes[c];
@@ -921,9 +921,9 @@ class PlanWriter {
       if (column == 1 || c + 1 == m_in.hubs->classes.size()) y += rowHeight;
     }
     for (Page& p : made) {
-      p.Text(Left(), Top() - 2, 8.5,
-             "Each spoke is a socket at its true angle round the hub, seen from outside: strut letter and elevation "
-             "(above the tangent plane); grey: the gap.");
+      p.Text(Left(), Top() - 3, 8.5,
+             "Each spoke is a socket at its true angle round the hub, seen from outside, with its strut's letter and");
+      p.Text(Left(), Top() + 0.8, 8.5, "elevation (above the hub's tangent plane); grey: the angle between neighbouring sockets.");
       pages->push_back(p);
     }
   }
