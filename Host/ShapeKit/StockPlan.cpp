@@ -284,6 +284,24 @@ bool BestPattern(const StockRequest& sorted, size_t s, const std::vector<double>
   return true;
 }
 
+// The least sum of n_s stock[s] (n_s whole, >= 0) that is at least bound, or 0 when the stock lengths
+// are too many to search (more than three).
+double LeastWholeStock(const std::vector<double>& stock, double bound) {
+  if (stock.size() > 3) return 0;
+  const double slack = bound * 1e-12;
+  double best = HUGE_VAL;
+  std::function<void(size_t, double)> visit = [&](size_t s, double total) {
+    if (s + 1 == stock.size()) {
+      const double rest = std::max(0.0, bound - total - slack);
+      best = std::min(best, total + std::ceil(rest / stock[s]) * stock[s]);
+      return;
+    }
+    for (double n = 0; total + n * stock[s] < best; ++n) visit(s + 1, total + n * stock[s]);
+  };
+  visit(0, 0);
+  return best;
+}
+
 // min sum(L_p x_p) subject to sum_p a_ip x_p >= d_i, x_p >= 0 (whole in the integer program).
 class PatternProgram {
  public:
@@ -309,7 +327,6 @@ class PatternProgram {
         values.push_back(pattern.take[i]);
       }
     glp_set_mat_col(m_lp, col, int(rows.size() - 1), rows.data(), values.data());
-    m_start.push_back(pattern.times);
   }
 
   bool SolveRelaxation() {
@@ -319,31 +336,43 @@ class PatternProgram {
     return glp_simplex(m_lp, &simplex) == 0 && glp_get_status(m_lp) == GLP_OPT;
   }
   double Objective() const { return glp_get_obj_val(m_lp); }
+  std::vector<double> Primal() const {
+    std::vector<double> x;
+    for (int c = 1; c <= glp_get_num_cols(m_lp); ++c) x.push_back(glp_get_col_prim(m_lp, c));
+    return x;
+  }
   std::vector<double> Duals() const {
     std::vector<double> duals;
     for (size_t i = 0; i < m_request.pieces.size(); ++i) duals.push_back(glp_get_row_dual(m_lp, int(i + 1)));
     return duals;
   }
 
-  // The branch and bound, from the incumbent in the first `incumbent` columns (their `times`). True
-  // when it finished; *times holds the best plan found either way.
-  bool SolveInteger(size_t incumbent, double seconds, std::vector<double>* times) {
+  // The branch and bound, from the incumbent start (how often each column is cut),
+  // stopped early by a plan that costs no more than target (when > 0). True when it finished; *times
+  // holds the best plan found either way.
+  bool SolveInteger(const std::vector<double>& start, double seconds, double target, std::vector<double>* times) {
+    m_target = target;
     const int cols = glp_get_num_cols(m_lp);
     for (int c = 1; c <= cols; ++c) glp_set_col_kind(m_lp, c, GLP_IV);
     m_heuristic.assign(size_t(cols) + 1, 0.0);
-    for (size_t c = 0; c < incumbent; ++c) m_heuristic[c + 1] = m_start[c];
+    for (size_t c = 0; c < start.size(); ++c) m_heuristic[c + 1] = start[c];
     glp_iocp integer;
     glp_init_iocp(&integer);
     integer.msg_lev = GLP_MSG_OFF;
     integer.tm_lim = int(std::min(seconds, 3600.0) * 1000);
     integer.mir_cuts = GLP_ON;
     integer.gmi_cuts = GLP_ON;
+    // The search ends as soon as a plan meets the bound.
     integer.cb_func = [](glp_tree* tree, void* info) {
       PatternProgram* self = static_cast<PatternProgram*>(info);
       if (glp_ios_reason(tree) == GLP_IHEUR && !self->m_given) {
         self->m_given = true;
         (void)glp_ios_heur_sol(tree, self->m_heuristic.data());
       }
+      glp_prob* lp = glp_ios_get_prob(tree);
+      if (self->m_target > 0 && glp_mip_status(lp) == GLP_FEAS &&
+          glp_mip_obj_val(lp) <= self->m_target * (1 + 1e-12))
+        glp_ios_terminate(tree);
     };
     integer.cb_info = this;
     const int result = glp_intopt(m_lp, &integer);
@@ -352,7 +381,7 @@ class PatternProgram {
     if (status == GLP_OPT || status == GLP_FEAS) {
       for (int c = 1; c <= cols; ++c) (*times)[size_t(c - 1)] = glp_mip_col_val(m_lp, c);
     } else {
-      for (size_t c = 0; c < incumbent; ++c) (*times)[c] = m_start[c];
+      for (size_t c = 0; c < start.size(); ++c) (*times)[c] = start[c];
     }
     return result == 0 && status == GLP_OPT;
   }
@@ -360,9 +389,9 @@ class PatternProgram {
  private:
   const StockRequest& m_request;
   glp_prob* m_lp;
-  std::vector<double> m_start;
   std::vector<double> m_heuristic;
   bool m_given = false;
+  double m_target = 0;
 };
 #endif
 
@@ -458,7 +487,52 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
   }
   plan->patternCount = every ? patterns.size() - firstFit : 0;
   std::vector<double> times;
-  const bool finished = program.SolveInteger(firstFit, std::max(1.0, timeLimitSeconds - elapsed()), &times);
+  // Every plan buys whole pieces: the least total of whole pieces at or above the relaxation's bound
+  // is a bound too, and a plan that buys it is the best there is.
+  const double target = LeastWholeStock(sorted.stock, plan->lowerBoundLength);
+  if (target > 0) plan->lowerBoundLength = std::max(plan->lowerBoundLength, target);
+  // The incumbent: first fit, or the relaxation rounded down with first fit for what it leaves,
+  // whichever buys less (the second mostly meets the bound at once).
+  std::vector<double> incumbent(patterns.size(), 0.0);
+  double firstFitCost = 0;
+  for (size_t p = 0; p < firstFit; ++p) {
+    incumbent[p] = patterns[p].times;
+    firstFitCost += patterns[p].times * sorted.stock[patterns[p].stock];
+  }
+  {
+    const std::vector<double> x = program.Primal();
+    StockRequest residual = sorted;
+    std::vector<double> rounded(patterns.size(), 0.0);
+    double cost = 0;
+    for (size_t p = 0; p < patterns.size(); ++p) {
+      rounded[p] = std::floor(x[p] + 1e-9);
+      cost += rounded[p] * sorted.stock[patterns[p].stock];
+      for (size_t i = 0; i < sorted.pieces.size(); ++i) residual.pieces[i].count -= int32_t(rounded[p]) * patterns[p].take[i];
+    }
+    for (StockDemand& d : residual.pieces) d.count = std::max(0, d.count);
+    const std::vector<CuttingPattern> rest = FirstFit(residual);
+    for (const CuttingPattern& p : rest) cost += p.times * sorted.stock[p.stock];
+    if (cost < firstFitCost) {
+      incumbent = rounded;
+      for (const CuttingPattern& p : rest) {
+        program.Add(p);
+        patterns.push_back(p);
+        incumbent.push_back(p.times);
+      }
+    }
+  }
+  const bool finished =
+      program.SolveInteger(incumbent, std::max(1.0, timeLimitSeconds - elapsed()), target, &times);
+  // A search stopped by the clock may hold a plan no better than the one it started from.
+  const auto cost = [&](const std::vector<double>& n) {
+    double total = 0;
+    for (size_t p = 0; p < n.size(); ++p) total += std::llround(n[p]) * sorted.stock[patterns[p].stock];
+    return total;
+  };
+  if (!finished && cost(incumbent) < cost(times)) {
+    times = incumbent;
+    times.resize(patterns.size(), 0.0);
+  }
   plan->solverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::vector<CuttingPattern> chosen;

@@ -381,15 +381,17 @@ TEST(PlanCli, FaultsAreOneLineAndLeaveNothingBehind) {
       {{"-o", "p.pdf", "--paper", "a3"}, "--paper"},
       {{"-o", "p.pdf", "--unit", "yd"}, "--unit"},
       {{"-o", "p.pdf", "--hub-offset", "x"}, "--hub-offset"},
-      {{"-o", "p.pdf", "--hub-offset", "820"}, "--hub-offset 820 leaves strut A no length to cut"},
-      {{"-o", "p.pdf", "--stock", "1500"}, "--stock: strut A is cut 1639.5 mm, longer than the longest stock (1500 mm)"},
+      {{"-o", "p.svg", "--hub-offset", "820"}, "--hub-offset 820 leaves strut A no length to cut"},
+      {{"-o", "p.svg", "--stock", "1500"}, "--stock: strut A is cut 1639.5 mm, longer than the longest stock (1500 mm)"},
       {{"-o", "p.pdf", "--up", "sideways"}, "--up"},
   };
+  const std::set<std::string> empty = dir.Names();
   for (const auto& c : usage) {
     const std::vector<std::string> args = With(plan, c.args);
     SCOPED_TRACE(DescribeHost(args));
     const ChildResult r = Host(args, dir);
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(dir.Names(), empty) << "nothing written";
     EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("tavix-host plan: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -263,9 +263,13 @@ int PlanCommand(const std::vector<std::string>& args) {
   if (in.stock) {
     const shapekit::StockPlan& plan = *in.stock;
     std::printf("stock: %d pieces", plan.pieces);
-    for (size_t s = 0; s < in.stockLengths.size(); ++s)
-      std::printf("%s %d x %s", s == 0 ? ":" : ",", plan.piecesPerStock[s],
+    const char* separator = ":";
+    for (size_t s = 0; s < in.stockLengths.size(); ++s) {
+      if (plan.piecesPerStock[s] == 0) continue;
+      std::printf("%s %d x %s", separator, plan.piecesPerStock[s],
                   shapekit::FormatLength(in.stockLengths[s], unit, in.finer).c_str());
+      separator = ",";
+    }
     std::printf(", waste %.1f %%, %s; ", plan.waste * 100, plan.optimal ? "optimal" : "not proven optimal");
     if (plan.allPatterns) std::printf("%zu patterns", plan.patternCount);
     else std::printf("patterns generated");
