@@ -28,14 +28,15 @@ double BruteForceLength(std::vector<double> pieces, const std::vector<double>& s
       best = bought;
       return;
     }
-    for (Bin& b : bins) {
-      const double add = pieces[i] + (b.count > 0 ? kerf : 0);
-      if (b.used + add > b.length + 1e-9) continue;
-      b.used += add;
-      ++b.count;
+    // By index: the search below opens bins, which moves them.
+    for (size_t k = 0; k < bins.size(); ++k) {
+      const double add = pieces[i] + (bins[k].count > 0 ? kerf : 0);
+      if (bins[k].used + add > bins[k].length + 1e-9) continue;
+      bins[k].used += add;
+      ++bins[k].count;
       place(i + 1);
-      --b.count;
-      b.used -= add;
+      --bins[k].count;
+      bins[k].used -= add;
     }
     for (const double L : stock) {
       if (pieces[i] > L + 1e-9) continue;
