@@ -490,7 +490,6 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
   // Every plan buys whole pieces: the least total of whole pieces at or above the relaxation's bound
   // is a bound too, and a plan that buys it is the best there is.
   const double target = LeastWholeStock(sorted.stock, plan->lowerBoundLength);
-  if (target > 0) plan->lowerBoundLength = std::max(plan->lowerBoundLength, target);
   // The incumbent: first fit, or the relaxation rounded down with first fit for what it leaves,
   // whichever buys less (the second mostly meets the bound at once).
   std::vector<double> incumbent(patterns.size(), 0.0);
@@ -565,7 +564,8 @@ std::string SolveStockPlan(const StockRequest& request, StockPlan* plan, double 
     plan->lowerBoundPieces = int32_t(std::ceil(plan->lowerBoundLength / request.stock[0] - 1e-9));
   // Optimal when the branch and bound over every pattern finished, or when the plan meets the bound.
   plan->optimal = (finished && every) || (request.stock.size() == 1 && plan->pieces == plan->lowerBoundPieces) ||
-                  plan->bought <= plan->lowerBoundLength * (1 + 1e-12);
+                  plan->bought <= plan->lowerBoundLength * (1 + 1e-12) ||
+                  (target > 0 && plan->bought <= target * (1 + 1e-12));
   plan->allPatterns = every;
   return "";
 #endif
