@@ -432,7 +432,7 @@ TEST(PlanCli, FaultsAreOneLineAndLeaveNothingBehind) {
     const char* says;
   } converters[] = {
       {nullptr, "rsvg-convert was not found on PATH (install librsvg2-bin)"},
-      {"#!/bin/sh\necho 'broken: no cairo' >&2\nexit 3\n", "rsvg-convert could not make"},
+      {"#!/bin/sh\necho 'broken: no cairo' >&2\nexit 3\n", "rsvg-convert failed (exit status 3): broken: no cairo"},
       {"#!/bin/sh\nwhile [ \"$1\" != -o ]; do shift; done\necho not-a-pdf > \"$2\"\n", "no PDF came out"},
   };
   for (const auto& c : converters) {

@@ -127,7 +127,7 @@ HostStatus WritePdf(const std::string& pdfPath, const std::vector<std::string>& 
     argv.push_back(svg);
   }
   std::string output;
-  const int exit = RunCommand(argv, &output);
+  const ChildOutcome outcome = RunProgram(argv, &output);
   std::string head;
   {
     std::ifstream in(pdf, std::ios::binary);
@@ -135,14 +135,12 @@ HostStatus WritePdf(const std::string& pdfPath, const std::vector<std::string>& 
     in.read(bytes, 5);
     head.assign(bytes, size_t(in.gcount()));
   }
-  if (exit != 0 || head != "%PDF-") {
+  if (!outcome.ok() || head != "%PDF-") {
     cleanUp();
-    if (exit == -1) return HostStatus::Fail("cannot make '" + pdfPath + "': rsvg-convert could not be started or was stopped");
-    std::string last = output;
-    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
-    if (last.rfind('\n') != std::string::npos) last = last.substr(last.rfind('\n') + 1);
-    return HostStatus::Fail("rsvg-convert could not make '" + pdfPath + "': " +
-                            EscapedText(last.empty() ? "no PDF came out" : last));
+    if (!outcome.ok())
+      return HostStatus::Fail("cannot make '" + pdfPath + "': " +
+                              EscapedText(DescribeChildFailure("rsvg-convert", outcome, output)));
+    return HostStatus::Fail("rsvg-convert could not make '" + pdfPath + "': no PDF came out");
   }
   status = InstallReplacement(target, pdf);
   cleanUp();
