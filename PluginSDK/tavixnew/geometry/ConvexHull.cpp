@@ -394,6 +394,27 @@ HullCheck Proposer::Step(int32_t start) {
 //   multiple of the bound of a neighbouring face's plane, which the margin of 2^20 leaves no room for.
 // The vertical faces (CrossZ exactly 0) are the rule's blind spot; a proposal that has one goes to
 // the exact method.
+//
+// Checked locally. When every point is a corner of the proposal (always so for a relaxed dome: its
+// points lie on a sphere), each face is checked against the neighbours of its three corners only
+// (the points that share an edge with one of them), in O(n) after the sorts:
+// - each face has all those points on one side, by more than (kHullMarginFactor + 2) times a bound
+//   that holds for every point of the set (the per-point bound with every |d'| replaced by twice the
+//   largest coordinate magnitude, which no difference exceeds; rounding is monotone, so it is at
+//   least each point's computed bound). Then the exact signs are those computed, so every corner's
+//   star is a strictly convex cone (its neighbours are strictly inside every face at it), and every
+//   edge is strictly convex;
+// - a closed surface, every edge in two faces, whose vertices are all strictly convex has positive
+//   angle defect at every vertex, so each of its pieces has Euler characteristic above 0: with
+//   V - E + F = 2 it is one sphere, and a sphere locally strictly convex everywhere is the boundary
+//   of a convex solid (Hadamard's theorem, in its polyhedral form). That solid is the hull;
+// - for a face, SignedVolume is an affine function of the fourth point, largest on the face. A point
+//   that is not the closest to the face's plane among the other corners has an edge to a point
+//   closer (as in the simplex method), so the closest one is a neighbour of a corner. Every other
+//   point's exact volume is therefore at least that neighbour's, which is over (kHullMarginFactor + 1)
+//   bounds; its computed volume is over kHullMarginFactor bounds, with the face's sign. That is what
+//   the full check asks of every point, and the argument above carries over as it is.
+// A point that is no corner (a point inside) sends the certificate to the full check.
 
 struct RuleFace {
   int32_t i, j, k;
@@ -407,6 +428,7 @@ bool TripleOrder(const RuleFace& a, const RuleFace& b) {
 
 constexpr double kRelativeBound = 0x1p-49;
 constexpr double kAbsoluteBound = 0x1p-870;
+constexpr double kLocalMarginFactor = kHullMarginFactor + 2;
 
 }  // namespace
 
@@ -462,6 +484,32 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
     }
     if (int64_t(cornerCount) - int64_t(edges.size() / 2) + int64_t(faceCount) != 2) return HullCheck::kNotClosed;
 
+    // Every point a corner: the neighbours of each point, from the edges (each listed twice).
+    const bool local = cornerCount == n;
+    std::vector<int32_t> neighbourStart, neighbours;
+    // Twice the largest coordinate magnitude, which no coordinate difference exceeds, and a little
+    // more: the one bound groups its sums otherwise than each point's, and this covers their rounding.
+    double spread = 0;
+    if (local) {
+      neighbourStart.assign(std::size_t(n) + 1, 0);
+      for (std::size_t e = 0; e < edges.size(); e += 2) {
+        ++neighbourStart[std::size_t(edges[e] >> 32) + 1];
+        ++neighbourStart[std::size_t(edges[e] & 0xFFFFFFFFu) + 1];
+      }
+      for (int32_t q = 0; q < n; ++q) neighbourStart[std::size_t(q) + 1] += neighbourStart[std::size_t(q)];
+      neighbours.resize(edges.size());
+      std::vector<int32_t> fill(neighbourStart.begin(), neighbourStart.end() - 1);
+      for (std::size_t e = 0; e < edges.size(); e += 2) {
+        const int32_t u = int32_t(edges[e] >> 32), v = int32_t(edges[e] & 0xFFFFFFFFu);
+        neighbours[std::size_t(fill[std::size_t(u)]++)] = v;
+        neighbours[std::size_t(fill[std::size_t(v)]++)] = u;
+      }
+      for (int32_t q = 0; q < n; ++q) {
+        spread = std::max(spread, std::max(std::fabs(p[q].x), std::max(std::fabs(p[q].y), std::fabs(p[q].z))));
+      }
+      spread *= 2 * (1 + 0x1p-20);
+    }
+
     // The rule's triple of each face, and its pass.
     std::vector<double> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n)), zs(static_cast<std::size_t>(n));
     for (int32_t q = 0; q < n; ++q) xs[std::size_t(q)] = p[q].x, ys[std::size_t(q)] = p[q].y, zs[std::size_t(q)] = p[q].z;
@@ -490,6 +538,34 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         margin = kHullMarginFactor * bound;
         return r + crossABC * dz;
       };
+      if (local) {
+        // The neighbours of the three corners, against one bound for every point.
+        const double absB = std::fabs(bx) + std::fabs(by), absC = std::fabs(cx) + std::fabs(cy);
+        const double localMargin =
+            kLocalMarginFactor *
+            (kRelativeBound * (((absC * spread) * std::fabs(bz) + (absB * spread) * std::fabs(cz)) + absBCZ * spread) +
+             kAbsoluteBound);
+        double side = 0;
+        bool nearPlane = false, bothSides = false;
+        for (const int32_t corner : {face.i, face.j, face.k}) {
+          for (int32_t at = neighbourStart[std::size_t(corner)]; at < neighbourStart[std::size_t(corner) + 1]; ++at) {
+            const int32_t m = neighbours[std::size_t(at)];
+            if (m == face.i || m == face.j || m == face.k) continue;
+            double margin;
+            const double v = volume(m, margin);
+            if (!(std::fabs(v) > localMargin)) {
+              nearPlane = true;
+            } else {
+              if (side == 0) side = v > 0 ? 1.0 : -1.0;
+              bothSides = bothSides || side * v < 0;
+            }
+          }
+        }
+        if (nearPlane || side == 0) return HullCheck::kNearPlane;
+        if (bothSides) return HullCheck::kWrongSide;
+        (side > 0 ? upward : downward).push_back(face);
+        continue;
+      }
       int32_t other = 0;
       while (other == face.i || other == face.j || other == face.k) ++other;
       double margin;
