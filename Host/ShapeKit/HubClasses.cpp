@@ -6,6 +6,7 @@
 
 #include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/Vec.h"
+#include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
 namespace shapekit {
 namespace {
@@ -18,8 +19,8 @@ double TurnRound(const MeshPoint& u, const MeshPoint& v, const MeshPoint& n) {
 }
 
 bool Matches(const Socket& x, const Socket& y) {
-  return x.strutClass == y.strutClass && std::fabs(x.elevation - y.elevation) <= kHubAngleTolerance &&
-         std::fabs(x.gap - y.gap) <= kHubAngleTolerance;
+  return x.strutClass == y.strutClass && ::Abs(x.elevation - y.elevation) <= kHubAngleTolerance &&
+         ::Abs(x.gap - y.gap) <= kHubAngleTolerance;
 }
 
 // The rotation of b that matches a, or -1. Fans are compared from their first socket only.
@@ -62,7 +63,7 @@ std::vector<Socket> CanonicalRing(const std::vector<Socket>& s) {
     }
     for (size_t i = 0; i < n && order == 0; ++i) {
       const double d = s[(r + i) % n].gap - s[(best + i) % n].gap;
-      if (std::fabs(d) > kHubAngleTolerance) order = d < 0 ? -1 : 1;
+      if (::Abs(d) > kHubAngleTolerance) order = d < 0 ? -1 : 1;
     }
     if (order < 0) best = r;
   }

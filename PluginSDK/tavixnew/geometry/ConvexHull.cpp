@@ -170,7 +170,7 @@ int32_t Proposer::AddFace(int32_t a, int32_t b, int32_t c) {
   f.nz = ux * vy - uy * vx;
   // Heights are products of the normal with differences up to twice the largest coordinate; this
   // is some thousand times their rounding.
-  f.tolerance = 1e-12 * scale_ * (std::fabs(f.nx) + std::fabs(f.ny) + std::fabs(f.nz));
+  f.tolerance = 1e-12 * scale_ * (Abs(f.nx) + Abs(f.ny) + Abs(f.nz));
   f.outsideHead = -1;
   f.alive = true;
   faces_.push_back(f);
@@ -182,7 +182,7 @@ HullCheck Proposer::Run(std::vector<IndexTriangle>& result) {
   result.clear();
   if (n_ < 4) return HullCheck::kTooFewPoints;
   for (int32_t q = 0; q < n_; ++q) {
-    const double m = std::max(std::fabs(p_[q].x), std::max(std::fabs(p_[q].y), std::fabs(p_[q].z)));
+    const double m = std::max(Abs(p_[q].x), std::max(Abs(p_[q].y), Abs(p_[q].z)));
     if (!(m <= 0x1p200)) return HullCheck::kOutOfRange;
     scale_ = std::max(scale_, m);
   }
@@ -224,7 +224,7 @@ HullCheck Proposer::Run(std::vector<IndexTriangle>& result) {
   int32_t s3 = -1;
   best = faces_[std::size_t(base)].tolerance;
   for (int32_t q = 0; q < n_; ++q) {
-    const double h = std::fabs(Height(faces_[std::size_t(base)], q));
+    const double h = Abs(Height(faces_[std::size_t(base)], q));
     if (h > best) best = h, s3 = q;
   }
   if (s3 < 0) return HullCheck::kFlat;
@@ -447,7 +447,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
   triangles.clear();
   if (n < 4) return HullCheck::kTooFewPoints;
   for (int32_t q = 0; q < n; ++q) {
-    if (!(std::fabs(p[q].x) <= 0x1p200 && std::fabs(p[q].y) <= 0x1p200 && std::fabs(p[q].z) <= 0x1p200))
+    if (!(Abs(p[q].x) <= 0x1p200 && Abs(p[q].y) <= 0x1p200 && Abs(p[q].z) <= 0x1p200))
       return HullCheck::kOutOfRange;
   }
   try {
@@ -505,7 +505,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         neighbours[std::size_t(fill[std::size_t(v)]++)] = u;
       }
       for (int32_t q = 0; q < n; ++q) {
-        spread = std::max(spread, std::max(std::fabs(p[q].x), std::max(std::fabs(p[q].y), std::fabs(p[q].z))));
+        spread = std::max(spread, std::max(Abs(p[q].x), std::max(Abs(p[q].y), Abs(p[q].z))));
       }
       spread *= 2 * (1 + 0x1p-20);
     }
@@ -523,7 +523,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
       const double bx = b.x - a.x, by = b.y - a.y, bz = b.z - a.z;
       const double cx = c.x - a.x, cy = c.y - a.y, cz = c.z - a.z;
       const double crossABC = bx * cy - cx * by;  // CrossZ (a, b, c)
-      const double absBCZ = (std::fabs(bx * cy) + std::fabs(cx * by));
+      const double absBCZ = (Abs(bx * cy) + Abs(cx * by));
       // SignedVolume (a, b, c, P_m) term by term with the same operations, and the margin its
       // bound asks for. `side` is the sign the first other point shows; the corners give exactly 0
       // and are the three points that miss the margin when the face holds.
@@ -531,19 +531,19 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         const double dx = xs[std::size_t(m)] - a.x, dy = ys[std::size_t(m)] - a.y, dz = zs[std::size_t(m)] - a.z;
         const double p1 = cx * dy, p2 = dx * cy, p3 = bx * dy, p4 = dx * by;
         const double r = (p1 - p2) * bz - (p3 - p4) * cz;
-        const double bound = kRelativeBound * (((std::fabs(p1) + std::fabs(p2)) * std::fabs(bz) +
-                                                (std::fabs(p3) + std::fabs(p4)) * std::fabs(cz)) +
-                                               absBCZ * std::fabs(dz)) +
+        const double bound = kRelativeBound * (((Abs(p1) + Abs(p2)) * Abs(bz) +
+                                                (Abs(p3) + Abs(p4)) * Abs(cz)) +
+                                               absBCZ * Abs(dz)) +
                              kAbsoluteBound;
         margin = kHullMarginFactor * bound;
         return r + crossABC * dz;
       };
       if (local) {
         // The neighbours of the three corners, against one bound for every point.
-        const double absB = std::fabs(bx) + std::fabs(by), absC = std::fabs(cx) + std::fabs(cy);
+        const double absB = Abs(bx) + Abs(by), absC = Abs(cx) + Abs(cy);
         const double localMargin =
             kLocalMarginFactor *
-            (kRelativeBound * (((absC * spread) * std::fabs(bz) + (absB * spread) * std::fabs(cz)) + absBCZ * spread) +
+            (kRelativeBound * (((absC * spread) * Abs(bz) + (absB * spread) * Abs(cz)) + absBCZ * spread) +
              kAbsoluteBound);
         double side = 0;
         bool nearPlane = false, bothSides = false;
@@ -553,7 +553,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
             if (m == face.i || m == face.j || m == face.k) continue;
             double margin;
             const double v = volume(m, margin);
-            if (!(std::fabs(v) > localMargin)) {
+            if (!(Abs(v) > localMargin)) {
               nearPlane = true;
             } else {
               if (side == 0) side = v > 0 ? 1.0 : -1.0;
@@ -570,7 +570,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
       while (other == face.i || other == face.j || other == face.k) ++other;
       double margin;
       const double first = volume(other, margin);
-      if (!(std::fabs(first) > margin)) return HullCheck::kNearPlane;
+      if (!(Abs(first) > margin)) return HullCheck::kNearPlane;
       const double side = first > 0 ? 1.0 : -1.0;
       int32_t misses = 0;
       for (int32_t m = 0; m < n; ++m) {
@@ -582,7 +582,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         // both sides.
         for (int32_t m = 0; m < n; ++m) {
           if (m == face.i || m == face.j || m == face.k) continue;
-          if (!(std::fabs(volume(m, margin)) > margin)) return HullCheck::kNearPlane;
+          if (!(Abs(volume(m, margin)) > margin)) return HullCheck::kNearPlane;
         }
         return HullCheck::kWrongSide;
       }
