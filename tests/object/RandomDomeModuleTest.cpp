@@ -78,6 +78,13 @@ TEST_F(RandomDomeModule, EqualRecordsGiveTheSameDomeEverywhere) {
       {{15, 2, 99, 1, 1, 1, 0}, 13333, 0x442AF582E320EDDAull},
       {{99, 2, 99, 1, 1, 1, 0}, 2020, 0x7D957B1A95961DA2ull},
       {{99, 2, 99, 1, 1, 1, 3}, 6, 0x906C94526DCDC548ull},
+      // The sizes where the relaxation changes how it works: few points, threads, the last size
+      // whose distances are stored and the first whose are not, the largest dome.
+      {{4, 2, 99, 1, 1, 1, 0}, 50000, 0x4A1F28E7DC6A78A9ull},
+      {{500, 2, 99, 1, 1, 1, 1}, 3, 0x0CAC88F44A64C6A6ull},
+      {{2048, 2, 99, 1, 1, 1, 0.3}, 3, 0xF0AAF55F19E8CEE9ull},
+      {{2049, 2, 99, 1, 1, 1, 0.3}, 3, 0xE299194AABEF4744ull},
+      {{3252, 2, 99, 1, 1, 1, 0.2}, 2, 0xF763A45CD177B6ABull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.parameters.points << " points, rand " << c.parameters.rand);

@@ -414,7 +414,8 @@ HullCheck Proposer::Step(int32_t start) {
 //   point's exact volume is therefore at least that neighbour's, which is over (kHullMarginFactor + 1)
 //   bounds; its computed volume is over kHullMarginFactor bounds, with the face's sign. That is what
 //   the full check asks of every point, and the argument above carries over as it is.
-// A point that is no corner (a point inside) sends the certificate to the full check.
+// A face whose neighbours miss that margin, and every face when some point is no corner (a point
+// inside), takes the full check: every point against its own bound.
 
 struct RuleFace {
   int32_t i, j, k;
@@ -561,10 +562,14 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
             }
           }
         }
-        if (nearPlane || side == 0) return HullCheck::kNearPlane;
         if (bothSides) return HullCheck::kWrongSide;
-        (side > 0 ? upward : downward).push_back(face);
-        continue;
+        if (!nearPlane && side != 0) {
+          (side > 0 ? upward : downward).push_back(face);
+          continue;
+        }
+        // A neighbour within the one bound's margin: the face takes the full check, every point
+        // against its own bound (small faces of a barely relaxed dome, whose neighbours are much
+        // nearer than the set's width).
       }
       int32_t other = 0;
       while (other == face.i || other == face.j || other == face.k) ++other;
