@@ -3,7 +3,9 @@
 // hull, the largest geodesic builds, and one random dome built through the loaded module.
 //
 // Build it from the linux-i686-release preset to time the code as it ships (no debug tracing, hidden
-// visibility): bin/geometry_bench [runs-scale]. Every random dome is the Rand 0 dome
+// visibility): bin/geometry_bench [runs-scale]. The plain loop and the literal hull are compiled as
+// the module is; each ratio's line ends with both sides' flags. Exits 1 when a result is not the
+// reference's or a step fails. Every random dome is the Rand 0 dome
 // of a fixed record, {points, 2, 99, 1, 1, 1, 0}.
 #include <algorithm>
 #include <chrono>
@@ -96,9 +98,10 @@ void BenchHull(int32_t n, int literalRuns, int moduleRuns, DomeMesh& mesh) {
   std::vector<int32_t> literal;
   const double literalMs = MedianMilliseconds(literalRuns, [&] { literal = geometry_test::ReferenceHull(points); });
   std::printf("hull   %5d points %6d tris | literal %10.2f ms | module %9.2f ms | %6.1fx | same triangles: %s  "
-              "(%d, %d runs)\n",
+              "(%d, %d runs) %s\n",
               int(n), int(mesh.triangleCount), literalMs, moduleMs, literalMs / moduleMs, module == literal ? "yes" : "NO",
-              literalRuns, moduleRuns);
+              literalRuns, moduleRuns, Flags().c_str());
+  failed = failed || module != literal;
 }
 
 void BenchGeodesic(const char* name, const DomeParameters& parameters, int runs, DomeMesh& mesh) {
@@ -113,6 +116,7 @@ void BenchLoadedModule(int32_t n, int runs) {
   const std::unique_ptr<PluginHost> host = PluginHost::Open(DefaultModulePath(), &error);
   if (!host) {
     std::printf("module %s: %s\n", DefaultModulePath().c_str(), error.c_str());
+    failed = true;
     return;
   }
   HostEvents events;
@@ -130,6 +134,7 @@ void BenchLoadedModule(int32_t n, int runs) {
     MeshCollector mesh;
     host->Factory().buildMesh(dome, 0, mesh.Table());
     triangles = mesh.Mesh().triangles.size();
+    failed = failed || !mesh.Mesh().ended;
   });
   host->Factory().deleteObject(dome);
   std::printf("loaded %5d points %6zu tris | whole build through %s %10.2f ms  (%d runs)\n", int(n), triangles,
@@ -151,5 +156,5 @@ int main(int argc, char** argv) {
   BenchGeodesic("Icosahedron, division 7", DomeParameters{15, 7, 2, 1, 1, 1, 0}, 5 * scale, mesh);
   BenchLoadedModule(99, 7 * scale);
   BenchLoadedModule(kMaxRandomPoints, 3 * scale);
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -101,7 +101,8 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
   std::vector<bool> fan(points, true);
   for (size_t h = 0; h < points; ++h) {
     const auto begin = turns.begin() + std::ptrdiff_t(nextStart[h]), end = turns.begin() + std::ptrdiff_t(nextStart[h + 1]);
-    std::stable_sort(begin, end, [](const Turn& x, const Turn& y) { return x.u < y.u; });
+    for (auto at = begin; at != end; ++at)  // insertion sort: stable, and a hub has a handful of pairs
+      for (auto back = at; back != begin && (back - 1)->u > back->u; --back) std::iter_swap(back - 1, back);
     const auto last = std::unique(begin, end, [](const Turn& x, const Turn& y) { return x.u == y.u; });
     if (last != end) fan[h] = false;
     nextEnd[h] = size_t(last - turns.begin());
@@ -163,6 +164,7 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
       for (const auto& a : angles) order.push_back(a.second);
     }
     std::vector<Socket>& out = sockets[h];
+    out.reserve(order.size());
     for (const int32_t u : order) {
       const MeshPoint d = Unit(Sub(mesh.points[size_t(u)], p));
       const double s = std::max(-1.0, std::min(1.0, Dot(d, n)));

@@ -7,25 +7,38 @@
 namespace shapekit {
 
 MeshEdges FindEdges(const CollectedMesh& mesh) {
-  // Every directed side as one key, (a, b, forward) in that order of significance, a < b and forward
-  // when the triangle runs from a to b; sorted, equal undirected sides come together.
+  // Every directed side as (a, b, forward), a < b and forward when the triangle runs from a to b;
+  // sorted, equal undirected sides come together.
   struct Side {
     int32_t a, b;
     bool forward;
   };
-  std::vector<uint64_t> keys;
-  keys.reserve(mesh.triangles.size() * 3);
+  // Bucketed by the lower point, each bucket sorted by (b, forward): the order of one sort of all.
+  const size_t points = mesh.points.size();
+  std::vector<size_t> start(points + 1, 0);
   for (const MeshTriangle& t : mesh.triangles) {
     const int32_t c[3] = {t.first, t.second, t.third};
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t from = uint32_t(c[k]), to = uint32_t(c[(k + 1) % 3]);
-      keys.push_back(from < to ? uint64_t(from) << 33 | uint64_t(to) << 1 | 1u : uint64_t(to) << 33 | uint64_t(from) << 1);
+    for (int k = 0; k < 3; ++k) ++start[size_t(std::min(c[k], c[(k + 1) % 3])) + 1];
+  }
+  for (size_t p = 0; p < points; ++p) start[p + 1] += start[p];
+  std::vector<uint64_t> keys(start[points]);  // b << 1 | forward, in a's bucket
+  {
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (const MeshTriangle& t : mesh.triangles) {
+      const int32_t c[3] = {t.first, t.second, t.third};
+      for (int k = 0; k < 3; ++k) {
+        const int32_t from = c[k], to = c[(k + 1) % 3];
+        const int32_t a = std::min(from, to), b = std::max(from, to);
+        keys[fill[size_t(a)]++] = uint64_t(uint32_t(b)) << 1 | uint64_t(from < to);
+      }
     }
   }
-  std::sort(keys.begin(), keys.end());
   std::vector<Side> sides(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i)
-    sides[i] = Side{int32_t(keys[i] >> 33), int32_t((keys[i] >> 1) & 0xFFFFFFFFu), (keys[i] & 1u) != 0};
+  for (size_t a = 0; a < points; ++a) {
+    std::sort(keys.begin() + std::ptrdiff_t(start[a]), keys.begin() + std::ptrdiff_t(start[a + 1]));
+    for (size_t i = start[a]; i < start[a + 1]; ++i)
+      sides[i] = Side{int32_t(a), int32_t(keys[i] >> 1), (keys[i] & 1u) != 0};
+  }
 
   MeshEdges out;
   out.neighbours.resize(mesh.points.size());
