@@ -148,18 +148,22 @@ double EnergyBoundFactor(int32_t n) {
 // save little, and it needs N >= 16 terms.
 constexpr int32_t kBoundedFrom = 8;
 
-// Runs a task on several threads for one relaxation: the caller takes part 0, the workers the others;
-// Run returns when every part has finished. Workers that cannot be started are done without: the
-// parts are whatever count started. A pass takes from some microseconds to milliseconds, so a
-// waiting thread first watches for a while (kSpins pauses, some tens of microseconds) before it
-// sleeps: waking a sleeping thread costs more than the smaller passes.
+// Runs the pieces 0 to count - 1 of a task on several threads for one relaxation. Every thread, the
+// caller's too, takes the next piece not yet taken until none is left, so a worker that the system
+// has not yet woken (the processors are shared) delays nobody: the others take its pieces. Run
+// returns when every piece has finished. Workers that cannot be started are done without.
+//
+// The next piece and the run it belongs to are one 64-bit word (run number high, piece low), taken
+// by compare-and-swap, so a worker late for one run can never take a piece of the next with the
+// task of the last. A waiting worker first watches for a while (kSpins pauses, some tens of
+// microseconds) before it sleeps: waking a sleeping thread costs more than the smaller passes.
 class Workers {
  public:
   explicit Workers(int32_t wanted) {
 #if defined(TAVIX_RELAX_THREADS)
     for (int32_t t = 1; t < wanted; ++t) {
       try {
-        threads_.emplace_back([this, t] { Loop(t); });
+        threads_.emplace_back([this] { Loop(); });
       } catch (const std::system_error&) {
         break;
       } catch (const std::bad_alloc&) {
@@ -191,27 +195,28 @@ class Workers {
 #endif
   }
 
-  void Run(const std::function<void(int32_t)>& task) {
+  void Run(int32_t count, const std::function<void(int32_t)>& task) {
 #if defined(TAVIX_RELAX_THREADS)
     if (threads_.empty()) {
-      task(0);
+      for (int32_t piece = 0; piece < count; ++piece) task(piece);
       return;
     }
-    task_ = &task;
-    pending_.store(int32_t(threads_.size()));
+    task_.store(&task);
+    count_.store(count);
+    finished_.store(0);
+    const uint64_t run = (next_.load() >> 32) + 1;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      generation_.fetch_add(1);
+      next_.store(run << 32);
     }
     start_.notify_all();
-    task(0);
-    for (int32_t spin = 0; spin < kSpins && pending_.load() != 0; ++spin) _mm_pause();
-    if (pending_.load() != 0) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [this] { return pending_.load() == 0; });
+    Take(run);
+    for (int32_t spin = 0; finished_.load() != count; ++spin) {
+      if (spin < kSpins) _mm_pause();
+      else std::this_thread::yield();
     }
 #else
-    task(0);
+    for (int32_t piece = 0; piece < count; ++piece) task(piece);
 #endif
   }
 
@@ -219,31 +224,44 @@ class Workers {
 #if defined(TAVIX_RELAX_THREADS)
   static constexpr int32_t kSpins = 2000;
 
-  void Loop(int32_t part) {
-    uint32_t seen = 0;
+  // Takes and runs pieces of run `run` while there are any.
+  void Take(uint64_t run) {
     for (;;) {
-      auto ready = [this, &seen] { return stop_.load() || generation_.load() != seen; };
+      uint64_t word = next_.load();
+      int32_t piece;
+      do {
+        if ((word >> 32) != run) return;
+        piece = int32_t(word & 0xFFFFFFFFu);
+        if (piece >= count_.load()) return;
+      } while (!next_.compare_exchange_weak(word, word + 1));
+      (*task_.load())(piece);
+      finished_.fetch_add(1);
+    }
+  }
+
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      auto ready = [this, &seen] { return stop_.load() || (next_.load() >> 32) != seen; };
       for (int32_t spin = 0; spin < kSpins && !ready(); ++spin) _mm_pause();
       if (!ready()) {
         std::unique_lock<std::mutex> lock(mutex_);
         start_.wait(lock, ready);
       }
       if (stop_.load()) return;
-      seen = generation_.load();
-      (*task_)(part);
-      if (pending_.fetch_sub(1) == 1) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.notify_one();
-      }
+      seen = next_.load() >> 32;
+      Take(seen);
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable start_, done_;
-  const std::function<void(int32_t)>* task_ = nullptr;  // written before the generation moves on
-  std::atomic<uint32_t> generation_{0};
-  std::atomic<int32_t> pending_{0};
+  std::condition_variable start_;
+  // Stored before the run number moves on; used only by a thread that took a piece of that run.
+  std::atomic<const std::function<void(int32_t)>*> task_{nullptr};
+  std::atomic<int32_t> count_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<int32_t> finished_{0};
   std::atomic<bool> stop_{false};
 #endif
 };
@@ -252,6 +270,7 @@ class Workers {
 // costs more than it saves; else as many as the processors, at most kMaxRelaxThreads and at most
 // one per kPointsPerThread points.
 constexpr int32_t kThreadedFrom = 256;
+constexpr int32_t kPiecesPerThread = 4;
 constexpr int32_t kPointsPerThread = 128;
 
 int32_t ThreadsFor(int32_t n, int32_t asked) {
@@ -372,22 +391,23 @@ bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context,
   const auto energyRows = local.avx ? AvxEnergyRows : EnergyRows<Sse2Lanes>;
   const auto forceRows = local.avx ? AvxForceRows : ForceRows<Sse2Lanes>;
   const int32_t lanes = local.avx ? 4 : Sse2Lanes::kLanes;
-  std::vector<int32_t> energySplit, forceSplit;  // part t takes rows [split[t], split[t + 1])
+  // The passes in pieces, some to a thread: equal numbers of pairs for the energy (row i has
+  // n - 1 - i), equal numbers of rows in whole groups of lanes for the forces. Piece t takes the
+  // rows [split[t], split[t + 1]). The energy's pieces are summed in piece order.
+  std::vector<int32_t> energySplit, forceSplit;
   std::unique_ptr<Workers> workers;
   try {
     workers.reset(new Workers(ThreadsFor(n, tuning.threads)));
-    const int32_t parts = workers->Count();
-    // Equal numbers of pairs for the energy (row i has n - 1 - i), equal numbers of rows in whole
-    // groups of lanes for the forces.
+    const int32_t pieces = workers->Count() == 1 ? 1 : kPiecesPerThread * workers->Count();
     energySplit.push_back(0);
-    for (int32_t t = 1, i = 0; t < parts; ++t) {
-      const double target = double(pairs) * t / parts;
+    for (int32_t t = 1, i = 0; t < pieces; ++t) {
+      const double target = double(pairs) * t / pieces;
       while (i < n && double(RowStart(i, n)) < target) ++i;
       energySplit.push_back(i);
     }
     energySplit.push_back(n);
     const int32_t groups = n / lanes;
-    for (int32_t t = 0; t < parts; ++t) forceSplit.push_back(int32_t(int64_t(groups) * t / parts) * lanes);
+    for (int32_t t = 0; t < pieces; ++t) forceSplit.push_back(int32_t(int64_t(groups) * t / pieces) * lanes);
     forceSplit.push_back(n);
   } catch (const std::bad_alloc&) {
     return false;
@@ -399,7 +419,7 @@ bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context,
 
   // The energy of p in any order, with its distances stored where they are kept.
   auto anyOrderEnergy = [&](const Points& p) {
-    workers->Run([&](int32_t t) {
+    workers->Run(int32_t(partial.size()), [&](int32_t t) {
       partial[std::size_t(t)] = energyRows(p, n, energySplit[std::size_t(t)], energySplit[std::size_t(t) + 1], lengths);
     });
     double sum = 0;
@@ -424,7 +444,7 @@ bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context,
     if (!forcesOfCurrent) {
       // The lengths were stored by the energy pass of exactly these points (the start points, or
       // the trial just accepted).
-      workers->Run([&](int32_t t) {
+      workers->Run(int32_t(forceSplit.size() - 1), [&](int32_t t) {
         forceRows(current, n, forceSplit[std::size_t(t)], forceSplit[std::size_t(t) + 1], forceLengths, forces);
       });
       AlongTheSphere(current, n, forces);
