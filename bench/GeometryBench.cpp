@@ -3,7 +3,9 @@
 // hull, the largest geodesic builds, and one random dome built through the loaded module.
 //
 // Build it from the linux-i686-release preset to time the code as it ships (no debug tracing, hidden
-// visibility): bin/geometry_bench [runs-scale]. Every random dome is the Rand 0 dome
+// visibility): bin/geometry_bench [runs-scale]. The plain loop and the literal hull are compiled as
+// the module is; each ratio's line ends with both sides' flags. Exits 1 when a result is not the
+// reference's or a step fails. Every random dome is the Rand 0 dome
 // of a fixed record, {points, 2, 99, 1, 1, 1, 0}.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "Host/HostKit/MeshCollector.h"
 #include "Host/HostKit/ObjectServicesRecorder.h"
 #include "Host/HostKit/PluginHost.h"
+#include "bench/BuildFlags.h"
 #include "bench/Median.h"
 #include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
@@ -30,22 +33,47 @@ namespace {
 
 DomeParameters RandDome(int32_t points) { return DomeParameters{double(points), 2, 99, 1, 1, 1, 0}; }
 
+// Both sides' compile flags, for the end of every line that holds a ratio.
+std::string Flags() {
+  if (std::strcmp(kModuleFlags, kReferenceFlags) == 0) return std::string("[both: ") + kModuleFlags + "]";
+  return std::string("[module: ") + kModuleFlags + " | plain: " + kReferenceFlags + "]";
+}
+
+// Set when a result is not the reference's or a step failed: the bench then exits 1.
+bool failed = false;
+
+// The plain loop beside the module's relaxation: on one thread with SSE2, on one thread with AVX
+// (where the processor has it) and on the threads it picks for itself, with each one's ratio, the
+// fallbacks to the plain-order energy, and whether every run gave the plain loop's bits.
 void BenchRelaxation(int32_t n, int runs, DomeMesh& mesh) {
   const DomeParameters record = RandDome(n);
   const uint32_t seed = RandomDomeSeed(record);
   const int32_t iterations = 200000 / n;
   reference::Relaxed plain;
   const double plainMs = MedianMilliseconds(runs, [&] { plain = reference::DistributePoints(n, iterations, seed); });
-  double step = 0;
-  const double moduleMs = MedianMilliseconds(runs, [&] {
-    RelaxationContext context(seed);
-    DistributePoints(n, iterations, context, mesh);
-    step = context.step;
-  });
-  const bool same = std::memcmp(mesh.points.data(), plain.points.data(), plain.points.size() * sizeof(Vector3D)) == 0 &&
-                    std::memcmp(&step, &plain.step, sizeof step) == 0;
-  std::printf("relax  %5d points %6d its | plain %10.2f ms | module %9.2f ms | %6.2fx | same bits: %s  (%d runs)\n",
-              int(n), int(plain.iterations), plainMs, moduleMs, plainMs / moduleMs, same ? "yes" : "NO", runs);
+  struct Way {
+    const char* name;
+    RelaxationTuning tuning;
+  } ways[] = {{"1 thread SSE2", {1, false}}, {"1 thread AVX", {1, true}}, {"own threads", {0, true}}};
+  std::printf("relax  %5d points %6d its | plain %9.2f ms", int(n), int(plain.iterations), plainMs);
+  bool same = true;
+  for (const Way& way : ways) {
+    RelaxationStats stats;
+    double step = 0;
+    bool ok = true;
+    const double ms = MedianMilliseconds(runs, [&] {
+      RelaxationContext context(seed);
+      ok = DistributePoints(n, iterations, context, mesh, way.tuning, &stats) && ok;
+      step = context.step;
+    });
+    same = same && ok &&
+           std::memcmp(mesh.points.data(), plain.points.data(), plain.points.size() * sizeof(Vector3D)) == 0 &&
+           std::memcmp(&step, &plain.step, sizeof step) == 0;
+    std::printf(" | %s: %8.2f ms %6.2fx (%d thr%s, %d/%d fallbacks)", way.name, ms, plainMs / ms, int(stats.threads),
+                stats.avx ? " AVX" : " SSE2", int(stats.fallbacks), int(stats.boundDecisions + stats.fallbacks));
+  }
+  std::printf(" | same bits: %s  (%d runs) %s\n", same ? "yes" : "NO", runs, Flags().c_str());
+  failed = failed || !same;
 }
 
 // The hull of the relaxed points: the literal two-pass rule (the tests' reference) beside the
@@ -70,9 +98,10 @@ void BenchHull(int32_t n, int literalRuns, int moduleRuns, DomeMesh& mesh) {
   std::vector<int32_t> literal;
   const double literalMs = MedianMilliseconds(literalRuns, [&] { literal = geometry_test::ReferenceHull(points); });
   std::printf("hull   %5d points %6d tris | literal %10.2f ms | module %9.2f ms | %6.1fx | same triangles: %s  "
-              "(%d, %d runs)\n",
+              "(%d, %d runs) %s\n",
               int(n), int(mesh.triangleCount), literalMs, moduleMs, literalMs / moduleMs, module == literal ? "yes" : "NO",
-              literalRuns, moduleRuns);
+              literalRuns, moduleRuns, Flags().c_str());
+  failed = failed || module != literal;
 }
 
 void BenchGeodesic(const char* name, const DomeParameters& parameters, int runs, DomeMesh& mesh) {
@@ -87,6 +116,7 @@ void BenchLoadedModule(int32_t n, int runs) {
   const std::unique_ptr<PluginHost> host = PluginHost::Open(DefaultModulePath(), &error);
   if (!host) {
     std::printf("module %s: %s\n", DefaultModulePath().c_str(), error.c_str());
+    failed = true;
     return;
   }
   HostEvents events;
@@ -104,6 +134,7 @@ void BenchLoadedModule(int32_t n, int runs) {
     MeshCollector mesh;
     host->Factory().buildMesh(dome, 0, mesh.Table());
     triangles = mesh.Mesh().triangles.size();
+    failed = failed || !mesh.Mesh().ended;
   });
   host->Factory().deleteObject(dome);
   std::printf("loaded %5d points %6zu tris | whole build through %s %10.2f ms  (%d runs)\n", int(n), triangles,
@@ -125,5 +156,5 @@ int main(int argc, char** argv) {
   BenchGeodesic("Icosahedron, division 7", DomeParameters{15, 7, 2, 1, 1, 1, 0}, 5 * scale, mesh);
   BenchLoadedModule(99, 7 * scale);
   BenchLoadedModule(kMaxRandomPoints, 3 * scale);
-  return 0;
+  return failed ? 1 : 0;
 }

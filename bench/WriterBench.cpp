@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     const IndexTriangle& t = dome.triangles[std::size_t(i)];
     mesh.triangles.push_back({t.first, t.second, t.third});
   }
+  mesh.trianglesEnded = mesh.ended = true;  // a whole mesh, as a module hands it over
   std::printf("Icosahedron, division 7: %zu points, %zu triangles; medians of %d runs\n", mesh.points.size(),
               mesh.triangles.size(), runs);
   const std::string file = (std::filesystem::temp_directory_path() / "tavix-writer-bench").string();
@@ -188,7 +189,10 @@ int main(int argc, char** argv) {
       start = std::chrono::steady_clock::now();
       const HostStatus written = WriteMeshFile(file + c.ext, mesh, "");
       fileTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      if (!written.ok()) std::printf("%s\n", written.message().c_str());
+      if (!written.ok()) {
+        std::printf("%s\n", written.message().c_str());
+        status = 1;
+      }
     }
     std::filesystem::remove(file + c.ext);
     const bool same = c.text ? SameBits(Numbers(plain), Numbers(streamed)) : plain == streamed;

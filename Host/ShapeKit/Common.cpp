@@ -31,13 +31,16 @@ std::string FormatNumber(double v, NumberText style) {
   return text;
 }
 
-int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b) {
+StrutFinder::StrutFinder(const CutList& list, std::size_t points) : list_(list), first_(points + 1, 0) {
+  for (const Strut& s : list.struts) ++first_[std::size_t(s.a) + 1];
+  for (std::size_t p = 0; p < points; ++p) first_[p + 1] += first_[p];
+}
+
+int32_t StrutFinder::ClassOf(int32_t a, int32_t b) const {
   if (a > b) std::swap(a, b);
-  const auto at = std::lower_bound(list.struts.begin(), list.struts.end(), std::make_pair(a, b),
-                                   [](const Strut& s, const std::pair<int32_t, int32_t>& k) {
-                                     return s.a != k.first ? s.a < k.first : s.b < k.second;
-                                   });
-  return at->strutClass;
+  std::size_t at = first_[std::size_t(a)];
+  while (list_.struts[at].b != b) ++at;
+  return list_.struts[at].strutClass;
 }
 
 std::string JoinLabels(const std::vector<std::string>& labels, size_t strutClassCount) {

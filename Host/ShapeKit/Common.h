@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,18 @@ enum class NumberText {
 };
 std::string FormatNumber(double v, NumberText style = NumberText::Shortest);
 
-// The class of the strut from point a to point b (either order) in list.struts, which is sorted by
-// its end points; the strut must be there.
-int32_t StrutClassOf(const CutList& list, int32_t a, int32_t b);
+// The class of the strut from point a to point b (either order): found among the struts of its lower
+// point (list.struts is sorted by its end points, so each point's are consecutive), after one pass
+// over the struts. The strut must be there.
+class StrutFinder {
+ public:
+  StrutFinder(const CutList& list, std::size_t points);
+  int32_t ClassOf(int32_t a, int32_t b) const;
+
+ private:
+  const CutList& list_;
+  std::vector<std::size_t> first_;  // per point and one more: the first strut whose a is that point or above
+};
 
 // Strut labels one after another, as a hub's sockets are named. While a dome has at most 26 strut
 // classes every label is one letter and they run together ("ABBABB"); past that a label may be two

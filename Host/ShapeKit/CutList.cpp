@@ -1,6 +1,7 @@
 #include "Host/ShapeKit/CutList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -76,6 +77,7 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   list.base = edges.onBoundary;
   list.valence.assign(mesh.points.size(), 0);
 
+  list.struts.reserve(edges.edges.size());
   for (const MeshEdge& e : edges.edges) {
     const MeshPoint& a = mesh.points[size_t(e.a)];
     const MeshPoint& b = mesh.points[size_t(e.b)];
@@ -87,10 +89,12 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
 
   // Classes: in length order, a strut joins the open class while it is within the tolerance of the
   // class's shortest strut.
-  std::vector<size_t> order(list.struts.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t x, size_t y) { return list.struts[x].length < list.struts[y].length; });
+  // (length, index) ascending: the stable order by length, sorted without reaching into the struts.
+  std::vector<std::pair<double, size_t>> byLength(list.struts.size());
+  for (size_t i = 0; i < list.struts.size(); ++i) byLength[i] = {list.struts[i].length, i};
+  std::sort(byLength.begin(), byLength.end());
+  std::vector<size_t> order(byLength.size());
+  for (size_t i = 0; i < byLength.size(); ++i) order[i] = byLength[i].second;
   const double tolerance = kStrutClassTolerance * radius;
   double start = 0;
   for (const size_t i : order) {
@@ -119,33 +123,35 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   for (const auto& [v, n] : valences) list.hubs.push_back({v, n});
 
   // Faces: each side's class, found by its end points among the sorted struts.
-  const auto classOf = [&](int32_t a, int32_t b) { return StrutClassOf(list, a, b); };
+  const StrutFinder finder(list, mesh.points.size());
+  const auto classOf = [&finder](int32_t a, int32_t b) { return finder.ClassOf(a, b); };
+  // Gathered by their three classes (ascending class numbers are the labels in label order: shorter
+  // first, then alphabetical), each class's sums taken in triangle order, then named.
   bool longLabels = list.strutClasses.size() > 26;
-  std::map<std::string, FaceClass> faces;  // sums of the angles and areas until the end
+  std::map<std::array<int32_t, 3>, FaceClass> byClasses;  // sums of the angles and areas until the end
   for (const MeshTriangle& t : mesh.triangles) {
     const MeshPoint& a = mesh.points[size_t(t.first)];
     const MeshPoint& b = mesh.points[size_t(t.second)];
     const MeshPoint& c = mesh.points[size_t(t.third)];
-    // Each side with the angle that faces it: at the corner it does not touch.
-    std::pair<std::string, double> sides[3] = {
-        {list.strutClasses[size_t(classOf(t.first, t.second))].label, AngleBetween(Sub(a, c), Sub(b, c))},
-        {list.strutClasses[size_t(classOf(t.second, t.third))].label, AngleBetween(Sub(b, a), Sub(c, a))},
-        {list.strutClasses[size_t(classOf(t.third, t.first))].label, AngleBetween(Sub(c, b), Sub(a, b))}};
-    std::sort(sides, sides + 3, [](const std::pair<std::string, double>& x, const std::pair<std::string, double>& y) {
-      if (x.first.size() != y.first.size()) return x.first.size() < y.first.size();
-      return x.first != y.first ? x.first < y.first : x.second < y.second;
-    });
-    const std::string& l0 = sides[0].first;
-    const std::string& l1 = sides[1].first;
-    const std::string& l2 = sides[2].first;
-    const std::string labels = longLabels ? l0 + "-" + l1 + "-" + l2 : l0 + l1 + l2;
-    FaceClass& face = faces[labels];
-    face.labels = labels;
+    // Each side's class with the angle that faces it: at the corner it does not touch.
+    std::pair<int32_t, double> sides[3] = {{classOf(t.first, t.second), AngleBetween(Sub(a, c), Sub(b, c))},
+                                           {classOf(t.second, t.third), AngleBetween(Sub(b, a), Sub(c, a))},
+                                           {classOf(t.third, t.first), AngleBetween(Sub(c, b), Sub(a, b))}};
+    std::sort(sides, sides + 3);
+    FaceClass& face = byClasses[{sides[0].first, sides[1].first, sides[2].first}];
     ++face.count;
     for (int k = 0; k < 3; ++k) face.angles[k] += sides[k].second;
     const double area = 0.5 * Norm(Cross(Sub(b, a), Sub(c, a)));
     face.area += area;
     list.totals.surfaceArea += area;
+  }
+  std::map<std::string, FaceClass> faces;
+  for (auto& [classes, face] : byClasses) {
+    const std::string& l0 = list.strutClasses[size_t(classes[0])].label;
+    const std::string& l1 = list.strutClasses[size_t(classes[1])].label;
+    const std::string& l2 = list.strutClasses[size_t(classes[2])].label;
+    face.labels = longLabels ? l0 + "-" + l1 + "-" + l2 : l0 + l1 + l2;
+    faces[face.labels] = face;
   }
   for (auto& [labels, face] : faces) {
     for (double& angle : face.angles) angle /= face.count;

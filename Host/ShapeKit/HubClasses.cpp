@@ -6,6 +6,7 @@
 
 #include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/Vec.h"
+#include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
 namespace shapekit {
 namespace {
@@ -18,8 +19,8 @@ double TurnRound(const MeshPoint& u, const MeshPoint& v, const MeshPoint& n) {
 }
 
 bool Matches(const Socket& x, const Socket& y) {
-  return x.strutClass == y.strutClass && std::fabs(x.elevation - y.elevation) <= kHubAngleTolerance &&
-         std::fabs(x.gap - y.gap) <= kHubAngleTolerance;
+  return x.strutClass == y.strutClass && ::Abs(x.elevation - y.elevation) <= kHubAngleTolerance &&
+         ::Abs(x.gap - y.gap) <= kHubAngleTolerance;
 }
 
 // The rotation of b that matches a, or -1. Fans are compared from their first socket only.
@@ -62,7 +63,7 @@ std::vector<Socket> CanonicalRing(const std::vector<Socket>& s) {
     }
     for (size_t i = 0; i < n && order == 0; ++i) {
       const double d = s[(r + i) % n].gap - s[(best + i) % n].gap;
-      if (std::fabs(d) > kHubAngleTolerance) order = d < 0 ? -1 : 1;
+      if (::Abs(d) > kHubAngleTolerance) order = d < 0 ? -1 : 1;
     }
     if (order < 0) best = r;
   }
@@ -77,37 +78,66 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
                                              std::vector<bool>* openFans) {
   std::vector<std::vector<Socket>> sockets(mesh.points.size());
   std::vector<bool> openFan(mesh.points.size(), false);
-  // next[h][u] = v: a triangle (h, u, v) in its own corner order, so v follows u round h's normal.
-  std::vector<std::map<int32_t, int32_t>> next(mesh.points.size());
-  std::vector<bool> fan(mesh.points.size(), true);
-  for (const MeshTriangle& t : mesh.triangles) {
-    const int32_t c[3] = {t.first, t.second, t.third};
-    for (int k = 0; k < 3; ++k)
-      if (!next[size_t(c[k])].emplace(c[(k + 1) % 3], c[(k + 2) % 3]).second) fan[size_t(c[k])] = false;
+  // For each hub h, the pairs (u, v) of its triangles (h, u, v) in their own corner order, so v
+  // follows u round h's normal: ascending by u, the first pair of each u kept (a second makes the
+  // hub no single fan). Flat, each hub's pairs from nextStart[h].
+  struct Turn {
+    int32_t u, v;
+  };
+  const size_t points = mesh.points.size();
+  std::vector<size_t> nextStart(points + 1, 0);
+  for (const MeshTriangle& t : mesh.triangles)
+    for (const int32_t c : {t.first, t.second, t.third}) ++nextStart[size_t(c) + 1];
+  for (size_t h = 0; h < points; ++h) nextStart[h + 1] += nextStart[h];
+  std::vector<Turn> turns(nextStart[points]);
+  {
+    std::vector<size_t> fill(nextStart.begin(), nextStart.end() - 1);
+    for (const MeshTriangle& t : mesh.triangles) {
+      const int32_t c[3] = {t.first, t.second, t.third};
+      for (int k = 0; k < 3; ++k) turns[fill[size_t(c[k])]++] = Turn{c[(k + 1) % 3], c[(k + 2) % 3]};
+    }
   }
-  for (size_t h = 0; h < mesh.points.size(); ++h) {
+  std::vector<size_t> nextEnd(points);
+  std::vector<bool> fan(points, true);
+  for (size_t h = 0; h < points; ++h) {
+    const auto begin = turns.begin() + std::ptrdiff_t(nextStart[h]), end = turns.begin() + std::ptrdiff_t(nextStart[h + 1]);
+    for (auto at = begin; at != end; ++at)  // insertion sort: stable, and a hub has a handful of pairs
+      for (auto back = at; back != begin && (back - 1)->u > back->u; --back) std::iter_swap(back - 1, back);
+    const auto last = std::unique(begin, end, [](const Turn& x, const Turn& y) { return x.u == y.u; });
+    if (last != end) fan[h] = false;
+    nextEnd[h] = size_t(last - turns.begin());
+  }
+  const StrutFinder finder(list, points);
+  for (size_t h = 0; h < points; ++h) {
     if (list.valence[h] == 0) continue;
     const MeshPoint& p = mesh.points[h];
     const MeshPoint& n = list.normals[h];
+    const Turn* const first = turns.data() + nextStart[h];
+    const Turn* const last = turns.data() + nextEnd[h];
+    const auto follow = [first, last](int32_t u) -> const Turn* {
+      const Turn* at = std::lower_bound(first, last, u, [](const Turn& t, int32_t key) { return t.u < key; });
+      return at != last && at->u == u ? at : nullptr;
+    };
     std::vector<int32_t> order;
     bool ring = true;
     if (fan[h]) {
       // Start where no triangle leads in (the open end of a base hub's fan), else anywhere.
-      std::map<int32_t, int32_t> incoming;
-      for (const auto& [u, v] : next[h]) ++incoming[v];
-      int32_t start = next[h].begin()->first;
-      for (const auto& [u, v] : next[h])
-        if (incoming.count(u) == 0) {
-          start = u;
+      int32_t start = first->u;
+      for (const Turn* t = first; t != last; ++t) {
+        bool incoming = false;
+        for (const Turn* w = first; w != last && !incoming; ++w) incoming = w->v == t->u;
+        if (!incoming) {
+          start = t->u;
           ring = false;
           break;
         }
+      }
       int32_t at = start;
-      while (order.size() <= next[h].size()) {
+      while (order.size() <= size_t(last - first)) {
         order.push_back(at);
-        const auto step = next[h].find(at);
-        if (step == next[h].end() || step->second == start) break;
-        at = step->second;
+        const Turn* const step = follow(at);
+        if (step == nullptr || step->v == start) break;
+        at = step->v;
       }
       if (int32_t(order.size()) != list.valence[h]) {
         fan[h] = false;
@@ -116,12 +146,12 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
     }
     if (!fan[h]) {
       // Not one fan: every neighbour, by its angle round the normal.
-      const MeshPoint ref = Sub(mesh.points[size_t(next[h].begin()->first)], p);
+      const MeshPoint ref = Sub(mesh.points[size_t(first->u)], p);
       std::vector<std::pair<double, int32_t>> angles;
       std::vector<int32_t> nbs;
-      for (const auto& [u, v] : next[h]) {
-        nbs.push_back(u);
-        nbs.push_back(v);
+      for (const Turn* t = first; t != last; ++t) {
+        nbs.push_back(t->u);
+        nbs.push_back(t->v);
       }
       std::sort(nbs.begin(), nbs.end());
       nbs.erase(std::unique(nbs.begin(), nbs.end()), nbs.end());
@@ -134,10 +164,11 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
       for (const auto& a : angles) order.push_back(a.second);
     }
     std::vector<Socket>& out = sockets[h];
+    out.reserve(order.size());
     for (const int32_t u : order) {
       const MeshPoint d = Unit(Sub(mesh.points[size_t(u)], p));
       const double s = std::max(-1.0, std::min(1.0, Dot(d, n)));
-      out.push_back({u, StrutClassOf(list, int32_t(h), u), Degrees(std::asin(s)), 0.0, d});
+      out.push_back({u, finder.ClassOf(int32_t(h), u), Degrees(std::asin(s)), 0.0, d});
     }
     for (size_t i = 0; i < out.size(); ++i) {
       if (!ring && i + 1 == out.size()) break;
@@ -152,24 +183,48 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
   return sockets;
 }
 
+namespace {
+
+// What equal hubs cannot differ in: whether the hub is a fan, and its strut classes as a sorted list
+// (any rotation, and the mirror image, has the same). Hubs are compared only with the classes of
+// their bucket, which are kept in the order they were found, so the first match is the one a scan
+// of every class would find.
+using HubKey = std::pair<bool, std::vector<int32_t>>;
+
+HubKey KeyOf(const std::vector<Socket>& sockets, bool base) {
+  HubKey key{base, {}};
+  key.second.reserve(sockets.size());
+  for (const Socket& s : sockets) key.second.push_back(s.strutClass);
+  std::sort(key.second.begin(), key.second.end());
+  return key;
+}
+
+}  // namespace
+
 HubClassification ClassifyHubs(const CollectedMesh& mesh, const CutList& list) {
   std::vector<bool> openFan;
   const std::vector<std::vector<Socket>> sockets = FindSockets(mesh, list, &openFan);
   HubClassification out;
   out.classOf.assign(mesh.points.size(), -1);
   std::vector<HubClass> found;
+  std::map<HubKey, std::vector<size_t>> buckets;  // the classes of each key, in the order found
   for (size_t h = 0; h < mesh.points.size(); ++h) {
     if (sockets[h].empty()) continue;
     const bool base = openFan[h];
-    size_t c = 0;
-    for (; c < found.size(); ++c)
-      if (found[c].base == base && MatchingRotation(found[c].sockets, sockets[h], !base) >= 0) break;
+    std::vector<size_t>& bucket = buckets[KeyOf(sockets[h], base)];
+    size_t c = found.size();
+    for (const size_t candidate : bucket)
+      if (MatchingRotation(found[candidate].sockets, sockets[h], !base) >= 0) {
+        c = candidate;
+        break;
+      }
     if (c == found.size()) {
       HubClass added;
       added.base = base;
       added.representative = int32_t(h);
       added.sockets = base ? sockets[h] : CanonicalRing(sockets[h]);
       found.push_back(added);
+      bucket.push_back(c);
     }
     ++found[c].count;
     found[c].hubs.push_back(int32_t(h));
@@ -185,13 +240,15 @@ HubClassification ClassifyHubs(const CollectedMesh& mesh, const CutList& list) {
   for (const HubClass& c : found) ++uses[c.name];
   for (HubClass& c : found)
     if (uses[c.name] > 1) c.name += "-" + std::to_string(++seen[c.name]);
+  // Mirrors by the new numbering: within a key's classes, the last that matches (a mirror image has
+  // the same key).
+  std::map<HubKey, std::vector<size_t>> sortedBuckets;
+  for (size_t i = 0; i < found.size(); ++i) sortedBuckets[KeyOf(found[i].sockets, found[i].base)].push_back(i);
   for (size_t i = 0; i < found.size(); ++i) {
     const std::vector<Socket> mirror = Mirrored(found[i].sockets, !found[i].base);
     if (MatchingRotation(found[i].sockets, mirror, !found[i].base) >= 0) continue;  // its own mirror
-    for (size_t j = 0; j < found.size(); ++j)
-      if (j != i && found[j].base == found[i].base &&
-          MatchingRotation(found[j].sockets, mirror, !found[i].base) >= 0)
-        found[i].mirror = int32_t(j);
+    for (const size_t j : sortedBuckets[KeyOf(found[i].sockets, found[i].base)])
+      if (j != i && MatchingRotation(found[j].sockets, mirror, !found[i].base) >= 0) found[i].mirror = int32_t(j);
   }
   for (size_t i = 0; i < found.size(); ++i)
     for (const int32_t h : found[i].hubs) out.classOf[size_t(h)] = int32_t(i);

@@ -110,7 +110,10 @@ TEST(ConvexHull, RelaxedPointsAreCertifiedAndMatchTheBruteForce) {
     int32_t n, iterations;
     uint32_t seed;
   };
-  const Case cases[] = {{8, 500, 21}, {15, 13333, 22}, {40, 200, 23}, {99, 2020, 24}, {150, 30, 25}};
+  // The barely relaxed sets have faces whose neighbours are far nearer than the set is wide: those
+  // faces take the full check beside the local one.
+  const Case cases[] = {{8, 500, 21},  {15, 13333, 22}, {40, 200, 23}, {99, 2020, 24},
+                        {150, 30, 25}, {300, 1, 26},    {300, 3, 27}};
   for (const Case& c : cases) {
     const std::vector<Vector3D> points = RelaxedPoints(c.n, c.iterations, c.seed);
     const std::vector<int32_t> reference = ReferenceHull(points);
@@ -119,6 +122,31 @@ TEST(ConvexHull, RelaxedPointsAreCertifiedAndMatchTheBruteForce) {
     EXPECT_EQ(fast, reference) << c.n;
     EXPECT_EQ(ModuleHull(points), reference) << c.n;
   }
+}
+
+// Every point a corner, so the certificate checks each face against its corners' neighbours only:
+// a closed surface with one edge flipped (its two faces folded inward) is refused.
+TEST(ConvexHull, LocalCertificateRefusesAFoldedEdge) {
+  const std::vector<Vector3D> points = RelaxedPoints(40, 200, 23);
+  std::vector<IndexTriangle> faces, triangles;
+  ASSERT_EQ(ProposeHull(points.data(), int32_t(points.size()), faces), HullCheck::kOk);
+  ASSERT_EQ(CertifyHull(points.data(), int32_t(points.size()), faces, triangles), HullCheck::kOk);
+  // Faces (a, b, c) and (b, a, d) across the edge a-b become (a, d, c) and (b, c, d) across c-d.
+  const IndexTriangle f = faces[0];
+  const int32_t a = f.first, b = f.second, c = f.third;
+  std::size_t g = 1;
+  int32_t d = -1;
+  for (; g < faces.size() && d < 0; ++g) {
+    const int32_t t[3] = {faces[g].first, faces[g].second, faces[g].third};
+    for (int e = 0; e < 3; ++e)
+      if (t[e] == b && t[(e + 1) % 3] == a) d = t[(e + 2) % 3];
+  }
+  ASSERT_GE(d, 0);
+  std::vector<IndexTriangle> folded = faces;
+  folded[0] = IndexTriangle{a, d, c};
+  folded[g - 1] = IndexTriangle{b, c, d};
+  EXPECT_EQ(CertifyHull(points.data(), int32_t(points.size()), folded, triangles), HullCheck::kWrongSide);
+  EXPECT_TRUE(triangles.empty());
 }
 
 // Symmetric and degenerate sets: whatever the fast path says, the module's answer is the brute

@@ -1,6 +1,7 @@
 #include "PluginSDK/tavixnew/geometry/RandomDome.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -84,7 +85,9 @@ TEST_F(RandomDome, NoIterationKeepsTheNormalisedStartPoints) {
 // The relaxation against the plain loop, to the bit: points, the step it ends with, for sizes with
 // and without an odd last row or pair, the symmetric sizes whose relaxed energies tie (4, 6, 12, 32:
 // equal-energy trials, the step falling below 1e-10), the full run of rand 0, and large sets on both
-// sides of the size past which the distances are no longer stored.
+// sides of the size past which the distances are no longer stored. Every case runs each way the
+// passes can run: SSE2 and AVX on one thread, on three threads (an odd split of the rows) and on the
+// threads the relaxation picks; the decisions are made both by the bound and by the plain-order sums.
 TEST_F(RandomDome, RelaxationIsThePlainLoopToTheBit) {
   struct Case {
     int32_t n, iterations;
@@ -100,17 +103,33 @@ TEST_F(RandomDome, RelaxationIsThePlainLoopToTheBit) {
   cases.push_back({2048, 3, 1});
   cases.push_back({2049, 3, 2});
   cases.push_back({kMaxRandomPoints, 2, 3});
-  int32_t stoppedEarly = 0;
+  const RelaxationTuning ways[] = {{1, false}, {1, true}, {3, true}, {0, true}};
+  const bool avx = ProcessorRunsAvx();
+  if (!avx) std::printf("note: this processor has no AVX; the AVX ways run the SSE2 passes\n");
+  int32_t stoppedEarly = 0, fallbacks = 0, boundDecisions = 0, threaded = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "n " << c.n << " iterations " << c.iterations << " seed " << c.seed);
     const reference::Relaxed expected = reference::DistributePoints(c.n, c.iterations, c.seed);
-    RelaxationContext run(c.seed);
-    ASSERT_TRUE(DistributePoints(c.n, c.iterations, run, mesh));
-    EXPECT_TRUE(SamePoints(mesh, expected.points));
-    EXPECT_EQ(Bits(run.step), Bits(expected.step));
+    for (const RelaxationTuning& way : ways) {
+      SCOPED_TRACE(::testing::Message() << "threads " << way.threads << " avx " << way.avx);
+      RelaxationContext run(c.seed);
+      RelaxationStats stats;
+      ASSERT_TRUE(DistributePoints(c.n, c.iterations, run, mesh, way, &stats));
+      EXPECT_TRUE(SamePoints(mesh, expected.points));
+      EXPECT_EQ(Bits(run.step), Bits(expected.step));
+      EXPECT_EQ(stats.iterations, expected.iterations);
+      EXPECT_EQ(stats.avx, way.avx && avx);
+      EXPECT_LE(stats.threads, way.threads > 0 ? way.threads : kMaxRelaxThreads);
+      fallbacks += stats.fallbacks;
+      boundDecisions += stats.boundDecisions;
+      threaded += stats.threads > 1;
+    }
     stoppedEarly += expected.iterations < c.iterations;
   }
   EXPECT_GT(stoppedEarly, 0) << "some cases must end by the step falling below 1e-10";
+  EXPECT_GT(fallbacks, 0) << "some decisions must fall back to the plain-order sums";
+  EXPECT_GT(boundDecisions, 0);
+  EXPECT_GT(threaded, 0) << "the large cases must run on several threads";
 }
 
 // One point never lowers its (zero) energy: a trial of equal energy is rejected, the step halves every

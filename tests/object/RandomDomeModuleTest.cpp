@@ -73,21 +73,31 @@ TEST_F(RandomDomeModule, EqualRecordsGiveTheSameDomeEverywhere) {
     DomeParameters parameters;
     int32_t iterations;  // as the builder works them out
     uint64_t checksum;   // recorded once, from the Linux module; the DLL must give the same
+    bool again;          // built again after other domes (the large ones are built once)
   };
   const Case cases[] = {
-      {{15, 2, 99, 1, 1, 1, 0}, 13333, 0x442AF582E320EDDAull},
-      {{99, 2, 99, 1, 1, 1, 0}, 2020, 0x7D957B1A95961DA2ull},
-      {{99, 2, 99, 1, 1, 1, 3}, 6, 0x906C94526DCDC548ull},
+      {{15, 2, 99, 1, 1, 1, 0}, 13333, 0x442AF582E320EDDAull, true},
+      {{99, 2, 99, 1, 1, 1, 0}, 2020, 0x7D957B1A95961DA2ull, true},
+      {{99, 2, 99, 1, 1, 1, 3}, 6, 0x906C94526DCDC548ull, true},
+      // The sizes where the relaxation changes how it works: few points, threads, the last size
+      // whose distances are stored and the first whose are not, the largest dome.
+      {{4, 2, 99, 1, 1, 1, 0}, 50000, 0x4A1F28E7DC6A78A9ull, true},
+      {{500, 2, 99, 1, 1, 1, 1}, 3, 0x0CAC88F44A64C6A6ull, false},
+      {{2048, 2, 99, 1, 1, 1, 0.5}, 1, 0x681188BF1794C339ull, false},
+      {{2049, 2, 99, 1, 1, 1, 0.5}, 1, 0xEFC3F55672C7EB94ull, false},
+      {{3252, 2, 99, 1, 1, 1, 0.3}, 1, 0x3E7035BFA0AF8973ull, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.parameters.points << " points, rand " << c.parameters.rand);
     void* first = NewDome(c.parameters);
-    void* second = NewDome(c.parameters);
     const std::vector<MeshPoint> built = Build(first);
-    Build(NewDome(DomeParameters{30, 2, 99, 1, 1, 1, 0}));  // another dome in between
-    Build(NewDome(DomeParameters{1, 2, 99, 1, 1, 1, 0}));   // one that ends with the step at its smallest
-    EXPECT_TRUE(SameBits(Build(second), built));
-    EXPECT_TRUE(SameBits(Build(first), built));
+    if (c.again) {
+      void* second = NewDome(c.parameters);
+      Build(NewDome(DomeParameters{30, 2, 99, 1, 1, 1, 0}));  // another dome in between
+      Build(NewDome(DomeParameters{1, 2, 99, 1, 1, 1, 0}));   // one that ends with the step at its smallest
+      EXPECT_TRUE(SameBits(Build(second), built));
+      EXPECT_TRUE(SameBits(Build(first), built));
+    }
 
     const int32_t n = int32_t(c.parameters.points);
     const reference::Relaxed plain = reference::DistributePoints(n, c.iterations, reference::Seed(c.parameters));

@@ -2,6 +2,8 @@
 // angles of the sockets.
 #include "Host/ShapeKit/HubClasses.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -117,6 +119,60 @@ TEST(HubClasses, EveryHubMatchesItsClassAndNoMirrorIsMerged) {
   EXPECT_GT(twins, 0) << "a 5/8 cut's base has mirror pairs";
   std::set<std::string> names;
   for (const auto& k : c.hubs.classes) EXPECT_TRUE(names.insert(k.name).second) << k.name << " twice";
+}
+
+// The classes are those of the plain scan that compares each hub, in point order, with every class
+// found before it: the same hubs together, each class's first hub its representative, and classes
+// of one name numbered in the order their first hubs come.
+TEST(HubClasses, ClassesAreThoseOfComparingEveryHubWithEveryClass) {
+  const Classified domes[] = {Classify(shapetest::GeodesicMesh(kOctahedron, 3), 0.625),
+                              Classify(shapetest::GeodesicMesh(kIcosahedron, 3), 0.5),
+                              Classify(shapetest::GeodesicMesh(kCube, 2), std::nullopt)};
+  for (const Classified& c : domes) {
+    std::vector<bool> open;
+    const auto sockets = shapekit::FindSockets(c.mesh, c.list, &open);
+    auto same = [&](size_t a, size_t b) {
+      const auto &x = sockets[a], &y = sockets[b];
+      if (open[a] != open[b] || x.size() != y.size()) return false;
+      for (size_t r = 0; r < (open[a] ? 1 : x.size()); ++r) {
+        bool all = true;
+        for (size_t i = 0; i < x.size() && all; ++i) {
+          const auto &u = x[i], &v = y[(i + r) % y.size()];
+          all = u.strutClass == v.strutClass && std::fabs(u.elevation - v.elevation) <= shapekit::kHubAngleTolerance &&
+                std::fabs(u.gap - v.gap) <= shapekit::kHubAngleTolerance;
+        }
+        if (all) return true;
+      }
+      return false;
+    };
+    std::vector<std::vector<int32_t>> scanned;  // the hubs of each class, classes in the order found
+    for (size_t h = 0; h < sockets.size(); ++h) {
+      if (sockets[h].empty()) continue;
+      size_t k = 0;
+      while (k < scanned.size() && !same(size_t(scanned[k][0]), h)) ++k;
+      if (k == scanned.size()) scanned.emplace_back();
+      scanned[k].push_back(int32_t(h));
+    }
+    std::vector<std::vector<int32_t>> classified;
+    for (const auto& k : c.hubs.classes) {
+      classified.push_back(k.hubs);
+      EXPECT_EQ(k.representative, k.hubs.front()) << k.name;
+    }
+    // Classes of one name, "ABB-1", "ABB-2", ...: numbered in the order found.
+    for (size_t i = 1; i < c.hubs.classes.size(); ++i) {
+      const auto &a = c.hubs.classes[i - 1], &b = c.hubs.classes[i];
+      const size_t dashA = a.name.rfind('-'), dashB = b.name.rfind('-');
+      const bool numbered = dashA != std::string::npos && dashB != std::string::npos &&
+                            std::isdigit(static_cast<unsigned char>(a.name[dashA + 1])) &&
+                            std::isdigit(static_cast<unsigned char>(b.name[dashB + 1]));
+      if (numbered && a.name.substr(0, dashA) == b.name.substr(0, dashB)) {
+        EXPECT_LT(a.representative, b.representative) << a.name << " before " << b.name;
+      }
+    }
+    std::sort(scanned.begin(), scanned.end());
+    std::sort(classified.begin(), classified.end());
+    EXPECT_EQ(classified, scanned);
+  }
 }
 
 // Two caps of five triangles, one the mirror image of the other in the equator's plane (winding

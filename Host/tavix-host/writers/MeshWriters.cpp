@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Host/tavix-host/writers/GlbWriter.h"
+#include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ HostStatus CheckMeshWritable(const CollectedMesh& mesh, MeshFormat format) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       return HostStatus::Fail("point " + std::to_string(i) + " has a coordinate that is not a finite number");
     if ((format == MeshFormat::Stl || format == MeshFormat::Glb) &&
-        (std::fabs(p.x) > FLT_MAX || std::fabs(p.y) > FLT_MAX || std::fabs(p.z) > FLT_MAX))
+        (Abs(p.x) > FLT_MAX || Abs(p.y) > FLT_MAX || Abs(p.z) > FLT_MAX))
       return HostStatus::Fail("point " + std::to_string(i) + " has a coordinate too large for " +
                               (format == MeshFormat::Stl ? "STL" : "glTF") + "'s floats");
   }

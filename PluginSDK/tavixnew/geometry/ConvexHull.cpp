@@ -170,7 +170,7 @@ int32_t Proposer::AddFace(int32_t a, int32_t b, int32_t c) {
   f.nz = ux * vy - uy * vx;
   // Heights are products of the normal with differences up to twice the largest coordinate; this
   // is some thousand times their rounding.
-  f.tolerance = 1e-12 * scale_ * (std::fabs(f.nx) + std::fabs(f.ny) + std::fabs(f.nz));
+  f.tolerance = 1e-12 * scale_ * (Abs(f.nx) + Abs(f.ny) + Abs(f.nz));
   f.outsideHead = -1;
   f.alive = true;
   faces_.push_back(f);
@@ -182,7 +182,7 @@ HullCheck Proposer::Run(std::vector<IndexTriangle>& result) {
   result.clear();
   if (n_ < 4) return HullCheck::kTooFewPoints;
   for (int32_t q = 0; q < n_; ++q) {
-    const double m = std::max(std::fabs(p_[q].x), std::max(std::fabs(p_[q].y), std::fabs(p_[q].z)));
+    const double m = std::max(Abs(p_[q].x), std::max(Abs(p_[q].y), Abs(p_[q].z)));
     if (!(m <= 0x1p200)) return HullCheck::kOutOfRange;
     scale_ = std::max(scale_, m);
   }
@@ -224,7 +224,7 @@ HullCheck Proposer::Run(std::vector<IndexTriangle>& result) {
   int32_t s3 = -1;
   best = faces_[std::size_t(base)].tolerance;
   for (int32_t q = 0; q < n_; ++q) {
-    const double h = std::fabs(Height(faces_[std::size_t(base)], q));
+    const double h = Abs(Height(faces_[std::size_t(base)], q));
     if (h > best) best = h, s3 = q;
   }
   if (s3 < 0) return HullCheck::kFlat;
@@ -394,6 +394,28 @@ HullCheck Proposer::Step(int32_t start) {
 //   multiple of the bound of a neighbouring face's plane, which the margin of 2^20 leaves no room for.
 // The vertical faces (CrossZ exactly 0) are the rule's blind spot; a proposal that has one goes to
 // the exact method.
+//
+// Checked locally. When every point is a corner of the proposal (always so for a relaxed dome: its
+// points lie on a sphere), each face is checked against the neighbours of its three corners only
+// (the points that share an edge with one of them), in O(n) after the sorts:
+// - each face has all those points on one side, by more than (kHullMarginFactor + 2) times a bound
+//   that holds for every point of the set (the per-point bound with every |d'| replaced by twice the
+//   largest coordinate magnitude, which no difference exceeds; rounding is monotone, so it is at
+//   least each point's computed bound). Then the exact signs are those computed, so every corner's
+//   star is a strictly convex cone (its neighbours are strictly inside every face at it), and every
+//   edge is strictly convex;
+// - a closed surface, every edge in two faces, whose vertices are all strictly convex has positive
+//   angle defect at every vertex, so each of its pieces has Euler characteristic above 0: with
+//   V - E + F = 2 it is one sphere, and a sphere locally strictly convex everywhere is the boundary
+//   of a convex solid (Hadamard's theorem, in its polyhedral form). That solid is the hull;
+// - for a face, SignedVolume is an affine function of the fourth point, largest on the face. A point
+//   that is not the closest to the face's plane among the other corners has an edge to a point
+//   closer (as in the simplex method), so the closest one is a neighbour of a corner. Every other
+//   point's exact volume is therefore at least that neighbour's, which is over (kHullMarginFactor + 1)
+//   bounds; its computed volume is over kHullMarginFactor bounds, with the face's sign. That is what
+//   the full check asks of every point, and the argument above carries over as it is.
+// A face whose neighbours miss that margin, and every face when some point is no corner (a point
+// inside), takes the full check: every point against its own bound.
 
 struct RuleFace {
   int32_t i, j, k;
@@ -407,6 +429,7 @@ bool TripleOrder(const RuleFace& a, const RuleFace& b) {
 
 constexpr double kRelativeBound = 0x1p-49;
 constexpr double kAbsoluteBound = 0x1p-870;
+constexpr double kLocalMarginFactor = kHullMarginFactor + 2;
 
 }  // namespace
 
@@ -425,7 +448,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
   triangles.clear();
   if (n < 4) return HullCheck::kTooFewPoints;
   for (int32_t q = 0; q < n; ++q) {
-    if (!(std::fabs(p[q].x) <= 0x1p200 && std::fabs(p[q].y) <= 0x1p200 && std::fabs(p[q].z) <= 0x1p200))
+    if (!(Abs(p[q].x) <= 0x1p200 && Abs(p[q].y) <= 0x1p200 && Abs(p[q].z) <= 0x1p200))
       return HullCheck::kOutOfRange;
   }
   try {
@@ -462,6 +485,32 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
     }
     if (int64_t(cornerCount) - int64_t(edges.size() / 2) + int64_t(faceCount) != 2) return HullCheck::kNotClosed;
 
+    // Every point a corner: the neighbours of each point, from the edges (each listed twice).
+    const bool local = cornerCount == n;
+    std::vector<int32_t> neighbourStart, neighbours;
+    // Twice the largest coordinate magnitude, which no coordinate difference exceeds, and a little
+    // more: the one bound groups its sums otherwise than each point's, and this covers their rounding.
+    double spread = 0;
+    if (local) {
+      neighbourStart.assign(std::size_t(n) + 1, 0);
+      for (std::size_t e = 0; e < edges.size(); e += 2) {
+        ++neighbourStart[std::size_t(edges[e] >> 32) + 1];
+        ++neighbourStart[std::size_t(edges[e] & 0xFFFFFFFFu) + 1];
+      }
+      for (int32_t q = 0; q < n; ++q) neighbourStart[std::size_t(q) + 1] += neighbourStart[std::size_t(q)];
+      neighbours.resize(edges.size());
+      std::vector<int32_t> fill(neighbourStart.begin(), neighbourStart.end() - 1);
+      for (std::size_t e = 0; e < edges.size(); e += 2) {
+        const int32_t u = int32_t(edges[e] >> 32), v = int32_t(edges[e] & 0xFFFFFFFFu);
+        neighbours[std::size_t(fill[std::size_t(u)]++)] = v;
+        neighbours[std::size_t(fill[std::size_t(v)]++)] = u;
+      }
+      for (int32_t q = 0; q < n; ++q) {
+        spread = std::max(spread, std::max(Abs(p[q].x), std::max(Abs(p[q].y), Abs(p[q].z))));
+      }
+      spread *= 2 * (1 + 0x1p-20);
+    }
+
     // The rule's triple of each face, and its pass.
     std::vector<double> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n)), zs(static_cast<std::size_t>(n));
     for (int32_t q = 0; q < n; ++q) xs[std::size_t(q)] = p[q].x, ys[std::size_t(q)] = p[q].y, zs[std::size_t(q)] = p[q].z;
@@ -475,7 +524,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
       const double bx = b.x - a.x, by = b.y - a.y, bz = b.z - a.z;
       const double cx = c.x - a.x, cy = c.y - a.y, cz = c.z - a.z;
       const double crossABC = bx * cy - cx * by;  // CrossZ (a, b, c)
-      const double absBCZ = (std::fabs(bx * cy) + std::fabs(cx * by));
+      const double absBCZ = (Abs(bx * cy) + Abs(cx * by));
       // SignedVolume (a, b, c, P_m) term by term with the same operations, and the margin its
       // bound asks for. `side` is the sign the first other point shows; the corners give exactly 0
       // and are the three points that miss the margin when the face holds.
@@ -483,18 +532,50 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         const double dx = xs[std::size_t(m)] - a.x, dy = ys[std::size_t(m)] - a.y, dz = zs[std::size_t(m)] - a.z;
         const double p1 = cx * dy, p2 = dx * cy, p3 = bx * dy, p4 = dx * by;
         const double r = (p1 - p2) * bz - (p3 - p4) * cz;
-        const double bound = kRelativeBound * (((std::fabs(p1) + std::fabs(p2)) * std::fabs(bz) +
-                                                (std::fabs(p3) + std::fabs(p4)) * std::fabs(cz)) +
-                                               absBCZ * std::fabs(dz)) +
+        const double bound = kRelativeBound * (((Abs(p1) + Abs(p2)) * Abs(bz) +
+                                                (Abs(p3) + Abs(p4)) * Abs(cz)) +
+                                               absBCZ * Abs(dz)) +
                              kAbsoluteBound;
         margin = kHullMarginFactor * bound;
         return r + crossABC * dz;
       };
+      if (local) {
+        // The neighbours of the three corners, against one bound for every point.
+        const double absB = Abs(bx) + Abs(by), absC = Abs(cx) + Abs(cy);
+        const double localMargin =
+            kLocalMarginFactor *
+            (kRelativeBound * (((absC * spread) * Abs(bz) + (absB * spread) * Abs(cz)) + absBCZ * spread) +
+             kAbsoluteBound);
+        double side = 0;
+        bool nearPlane = false, bothSides = false;
+        for (const int32_t corner : {face.i, face.j, face.k}) {
+          for (int32_t at = neighbourStart[std::size_t(corner)]; at < neighbourStart[std::size_t(corner) + 1]; ++at) {
+            const int32_t m = neighbours[std::size_t(at)];
+            if (m == face.i || m == face.j || m == face.k) continue;
+            double margin;
+            const double v = volume(m, margin);
+            if (!(Abs(v) > localMargin)) {
+              nearPlane = true;
+            } else {
+              if (side == 0) side = v > 0 ? 1.0 : -1.0;
+              bothSides = bothSides || side * v < 0;
+            }
+          }
+        }
+        if (bothSides) return HullCheck::kWrongSide;
+        if (!nearPlane && side != 0) {
+          (side > 0 ? upward : downward).push_back(face);
+          continue;
+        }
+        // A neighbour within the one bound's margin: the face takes the full check, every point
+        // against its own bound (small faces of a barely relaxed dome, whose neighbours are much
+        // nearer than the set's width).
+      }
       int32_t other = 0;
       while (other == face.i || other == face.j || other == face.k) ++other;
       double margin;
       const double first = volume(other, margin);
-      if (!(std::fabs(first) > margin)) return HullCheck::kNearPlane;
+      if (!(Abs(first) > margin)) return HullCheck::kNearPlane;
       const double side = first > 0 ? 1.0 : -1.0;
       int32_t misses = 0;
       for (int32_t m = 0; m < n; ++m) {
@@ -506,7 +587,7 @@ HullCheck CertifyHull(const Vector3D* p, int32_t n, const std::vector<IndexTrian
         // both sides.
         for (int32_t m = 0; m < n; ++m) {
           if (m == face.i || m == face.j || m == face.k) continue;
-          if (!(std::fabs(volume(m, margin)) > margin)) return HullCheck::kNearPlane;
+          if (!(Abs(volume(m, margin)) > margin)) return HullCheck::kNearPlane;
         }
         return HullCheck::kWrongSide;
       }

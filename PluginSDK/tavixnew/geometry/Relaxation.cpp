@@ -2,11 +2,27 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+#if defined(_GLIBCXX_HAS_GTHREADS)
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#define TAVIX_RELAX_THREADS 1
+#endif
+
+#include "PluginSDK/tavixnew/geometry/RelaxationKernels.h"
+#include "PluginSDK/tavixnew/geometry/RelaxationPasses.h"
 
 // How the relaxation gets the plain loop's bits in a fraction of its time.
 //
@@ -17,17 +33,20 @@
 //
 // - The forces depend on the current points only, and a rejected trial leaves those as they were: the
 //   forces (already reduced to their part along the sphere) are kept until a trial is accepted.
-// - The energy pass keeps every pair's distance; the forces of an accepted trial take them from
-//   there instead of taking the square roots again. The squared distance is the same sum of the
-//   same squares whichever point is subtracted from which, so the length is the same bits.
-// - Two pairs at a time in SSE2 registers: packed square root, division, products and differences
-//   are correctly rounded lane by lane, so every term has the bits the scalar operation gives. Only
-//   the order of the additions decides the sums, and every sum is added in the plain loop's order:
-//   the energy one term at a time, the force on a point over the pairs in their order.
-// - Points are kept as separate x, y and z arrays, so that two consecutive points load as one pair.
-// - Rows i and i + 1 of the force pass run together, one point's running sum in each lane, so that
-//   two chains of dependent additions advance at once; the later points take the pair (i, j)'s term
-//   before the pair (i + 1, j)'s, as in the plain loop.
+// - The energy pass keeps every pair's distance (up to kMaxStoredPairs); the forces of an accepted
+//   trial take them from there instead of taking the square roots again. The squared distance is the
+//   same sum of the same squares whichever point is subtracted from which, so the length is the same
+//   bits.
+// - Each point's force is its own sum, over the other points in ascending order (RelaxationKernels.h,
+//   ForceRow): rows are independent, so they are computed several rows at a time in the lanes of a
+//   register and on several threads, every sum still in the plain order.
+// - The energy is needed only to decide trial < current. Both energies are summed in any order (lanes,
+//   threads); the plain-order sums are within a proven bound of these (EnergyBound), and when the two
+//   energies are farther apart than their bounds the decision is the plain loop's. Otherwise the
+//   plain-order sums are taken, one term at a time, and decide (a fallback, counted in the stats).
+// - Packed square root, division, products and differences are correctly rounded lane by lane, so
+//   every term has the bits the scalar operation gives. SSE2 runs on every x86 host; AVX, four lanes,
+//   where the processor and the system have it (no FMA is used, so the bits are the same).
 //
 // The compile flags (-msse2 -mfpmath=sse -ffp-contract=off) make every scalar operation an IEEE
 // double and keep products and sums apart, on both builds.
@@ -61,19 +80,37 @@ constexpr std::size_t kMaxStoredPairs = std::size_t(1) << 21;
 inline double Low(__m128d v) { return _mm_cvtsd_f64(v); }
 inline double High(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
-struct Points {
-  double* x;
-  double* y;
-  double* z;
+struct Sse2Lanes {
+  using V = __m128d;
+  static constexpr int32_t kLanes = 2;
+  static V Set1(double d) { return _mm_set1_pd(d); }
+  static V Load(const double* p) { return _mm_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V Add(V a, V b) { return _mm_add_pd(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static V Div(V a, V b) { return _mm_div_pd(a, b); }
+  static V Sqrt(V a) { return _mm_sqrt_pd(a); }
+  static V Gather(const double* lengths, const std::ptrdiff_t* base, int32_t m) {
+    return _mm_set_pd(lengths[base[1] + m], lengths[base[0] + m]);
+  }
+  static V WithNegativeZero(V v, int32_t lane) {
+    return lane == 0 ? _mm_move_sd(v, _mm_set_sd(-0.0)) : _mm_unpacklo_pd(v, _mm_set_sd(-0.0));
+  }
+  static double Total(V v) { return Low(v) + High(v); }
 };
 
-// Sum of 1 / distance over the pairs i < j, i outer and j inner, both ascending, added one term at
-// a time from 0. The distance of (i, j) is that of p_j - p_i. With kStore the distances are written
-// to `lengths` in the same order.
-template <bool kStore>
-double Energy(const Points& p, int32_t n, double* lengths) {
-  const __m128d one = _mm_set1_pd(1.0);
+// The plain-order energy: sum of 1 / distance over the pairs i < j, i outer and j inner, both
+// ascending, added one term at a time from 0. With `lengths` (the stored distances of exactly
+// these points) no square root is taken.
+double PlainEnergy(const Points& p, int32_t n, const double* lengths) {
   double energy = 0.0;
+  if (lengths != nullptr) {
+    const std::size_t pairs = std::size_t(n) * std::size_t(n - 1) / 2;
+    for (std::size_t q = 0; q < pairs; ++q) energy += 1.0 / lengths[q];
+    return energy;
+  }
+  const __m128d one = _mm_set1_pd(1.0);
   for (int32_t i = 0; i < n; ++i) {
     const __m128d xi = _mm_set1_pd(p.x[i]), yi = _mm_set1_pd(p.y[i]), zi = _mm_set1_pd(p.z[i]);
     int32_t j = i + 1;
@@ -82,77 +119,171 @@ double Energy(const Points& p, int32_t n, double* lengths) {
       const __m128d dy = _mm_sub_pd(_mm_loadu_pd(p.y + j), yi);
       const __m128d dz = _mm_sub_pd(_mm_loadu_pd(p.z + j), zi);
       const __m128d squared = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
-      const __m128d length = _mm_sqrt_pd(squared);
-      if (kStore) {
-        _mm_storeu_pd(lengths, length);
-        lengths += 2;
-      }
-      const __m128d inverse = _mm_div_pd(one, length);
+      const __m128d inverse = _mm_div_pd(one, _mm_sqrt_pd(squared));
       energy += Low(inverse);
       energy += High(inverse);
     }
-    if (j < n) {
-      const double dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i], dz = p.z[j] - p.z[i];
-      const double length = std::sqrt((dx * dx + dy * dy) + dz * dz);
-      if (kStore) *lengths++ = length;
-      energy += 1.0 / length;
-    }
+    if (j < n) energy += 1.0 / PairLength(p, i, j);
   }
   return energy;
 }
 
-// The repulsion on every point, from zero: for each pair i < j in the plain order, with d = p_i - p_j
-// and k = 1 / ((len * len) * len), point i gains k d and point j loses it, x, y and z. With kStored
-// the lengths come from the energy pass of these same points.
-template <bool kStored>
-void Forces(const Points& p, int32_t n, const double* lengths, const Points& f) {
-  for (int32_t m = 0; m < n; ++m) f.x[m] = f.y[m] = f.z[m] = 0.0;
-  const __m128d one = _mm_set1_pd(1.0);
-  const double* rowA = lengths;  // the pairs (i, i + 1), (i, i + 2), ... of the stored lengths
-  for (int32_t i = 0; i + 1 < n; i += 2) {
-    const int32_t b = i + 1;
-    const double* const rowB = kStored ? rowA + (n - b) : nullptr;  // the pairs (b, b + 1), ...
-    {
-      const double dx = p.x[i] - p.x[b], dy = p.y[i] - p.y[b], dz = p.z[i] - p.z[b];
-      const double len = kStored ? rowA[0] : std::sqrt((dx * dx + dy * dy) + dz * dz);
-      const double k = 1.0 / ((len * len) * len);
-      double t = k * dx;
-      f.x[i] += t;
-      f.x[b] -= t;
-      t = k * dy;
-      f.y[i] += t;
-      f.y[b] -= t;
-      t = k * dz;
-      f.z[i] += t;
-      f.z[b] -= t;
-    }
-    // Lane 0 row i, lane 1 row b: the two points' running sums and coordinates.
-    __m128d sumX = _mm_loadu_pd(f.x + i), sumY = _mm_loadu_pd(f.y + i), sumZ = _mm_loadu_pd(f.z + i);
-    const __m128d xi = _mm_loadu_pd(p.x + i), yi = _mm_loadu_pd(p.y + i), zi = _mm_loadu_pd(p.z + i);
-    for (int32_t j = b + 1; j < n; ++j) {
-      const __m128d dx = _mm_sub_pd(xi, _mm_set1_pd(p.x[j]));
-      const __m128d dy = _mm_sub_pd(yi, _mm_set1_pd(p.y[j]));
-      const __m128d dz = _mm_sub_pd(zi, _mm_set1_pd(p.z[j]));
-      __m128d len;
-      if (kStored) {
-        len = _mm_set_pd(rowB[j - b - 1], rowA[j - i - 1]);
-      } else {
-        len = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+// How far the plain-order energy can be from the energy summed in another order, as a multiple of
+// the latter. Both sum the same N = n (n - 1) / 2 terms (each term the same bits: the same
+// operations on the same operands), all positive or NaN. Any order of summation of N terms errs by
+// at most gamma_(N-1) S from their exact sum S, gamma_k = k u / (1 - k u), u = 2^-53 (the standard
+// bound for recursive and for tree summation alike). So |plain - other| <= 2 gamma_(N-1) S, and
+// S <= other / (1 - gamma_(N-1)). The factor returned is that bound with a quarter more, which covers
+// the rounding of the bound itself and of the sums and differences the decision forms from it
+// (each within u of values of the size of the energies, while the bound is at least 2 (N - 1) u of
+// them; EnergyBound is used only for N >= 16).
+double EnergyBoundFactor(int32_t n) {
+  const double k = double(n) * double(n - 1) / 2 - 1;
+  const double u = 0x1p-53;
+  const double gamma = k * u / (1 - k * u);
+  return 1.25 * 2 * gamma / (1 - gamma);
+}
+
+// Below this many points both energies are summed in the plain order every time: the bound would
+// save little, and it needs N >= 16 terms.
+constexpr int32_t kBoundedFrom = 8;
+
+// Runs the pieces 0 to count - 1 of a task on several threads for one relaxation. Every thread, the
+// caller's too, takes the next piece not yet taken until none is left, so a worker that the system
+// has not yet woken (the processors are shared) delays nobody: the others take its pieces. Run
+// returns when every piece has finished. Workers that cannot be started are done without.
+//
+// The next piece and the run it belongs to are one 64-bit word (run number high, piece low), taken
+// by compare-and-swap, so a worker late for one run can never take a piece of the next with the
+// task of the last. A waiting worker first watches for a while (kSpins pauses, some tens of
+// microseconds) before it sleeps: waking a sleeping thread costs more than the smaller passes.
+class Workers {
+ public:
+  explicit Workers(int32_t wanted) {
+#if defined(TAVIX_RELAX_THREADS)
+    for (int32_t t = 1; t < wanted; ++t) {
+      try {
+        threads_.emplace_back([this] { Loop(); });
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
       }
-      const __m128d k = _mm_div_pd(one, _mm_mul_pd(_mm_mul_pd(len, len), len));
-      const __m128d tx = _mm_mul_pd(k, dx), ty = _mm_mul_pd(k, dy), tz = _mm_mul_pd(k, dz);
-      sumX = _mm_add_pd(sumX, tx);
-      sumY = _mm_add_pd(sumY, ty);
-      sumZ = _mm_add_pd(sumZ, tz);
-      f.x[j] = (f.x[j] - Low(tx)) - High(tx);
-      f.y[j] = (f.y[j] - Low(ty)) - High(ty);
-      f.z[j] = (f.z[j] - Low(tz)) - High(tz);
     }
-    _mm_storeu_pd(f.x + i, sumX);
-    _mm_storeu_pd(f.y + i, sumY);
-    _mm_storeu_pd(f.z + i, sumZ);
-    if (kStored) rowA = rowB + (n - b - 1);
+#else
+    (void)wanted;
+#endif
   }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+#if defined(TAVIX_RELAX_THREADS)
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_.store(true);
+    }
+    start_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+#endif
+  }
+
+  int32_t Count() const {
+#if defined(TAVIX_RELAX_THREADS)
+    return int32_t(threads_.size()) + 1;
+#else
+    return 1;
+#endif
+  }
+
+  void Run(int32_t count, const std::function<void(int32_t)>& task) {
+#if defined(TAVIX_RELAX_THREADS)
+    if (threads_.empty()) {
+      for (int32_t piece = 0; piece < count; ++piece) task(piece);
+      return;
+    }
+    task_.store(&task);
+    count_.store(count);
+    finished_.store(0);
+    const uint64_t run = (next_.load() >> 32) + 1;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next_.store(run << 32);
+    }
+    start_.notify_all();
+    Take(run);
+    for (int32_t spin = 0; finished_.load() != count; ++spin) {
+      if (spin < kSpins) _mm_pause();
+      else std::this_thread::yield();
+    }
+#else
+    for (int32_t piece = 0; piece < count; ++piece) task(piece);
+#endif
+  }
+
+ private:
+#if defined(TAVIX_RELAX_THREADS)
+  static constexpr int32_t kSpins = 2000;
+
+  // Takes and runs pieces of run `run` while there are any.
+  void Take(uint64_t run) {
+    for (;;) {
+      uint64_t word = next_.load();
+      int32_t piece;
+      do {
+        if ((word >> 32) != run) return;
+        piece = int32_t(word & 0xFFFFFFFFu);
+        if (piece >= count_.load()) return;
+      } while (!next_.compare_exchange_weak(word, word + 1));
+      (*task_.load())(piece);
+      finished_.fetch_add(1);
+    }
+  }
+
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      auto ready = [this, &seen] { return stop_.load() || (next_.load() >> 32) != seen; };
+      for (int32_t spin = 0; spin < kSpins && !ready(); ++spin) _mm_pause();
+      if (!ready()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        start_.wait(lock, ready);
+      }
+      if (stop_.load()) return;
+      seen = next_.load() >> 32;
+      Take(seen);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable start_;
+  // Stored before the run number moves on; used only by a thread that took a piece of that run.
+  std::atomic<const std::function<void(int32_t)>*> task_{nullptr};
+  std::atomic<int32_t> count_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<int32_t> finished_{0};
+  std::atomic<bool> stop_{false};
+#endif
+};
+
+// The threads a relaxation of n points uses: one below kThreadedFrom points, where waking others
+// costs more than it saves; else as many as the processors, at most kMaxRelaxThreads and at most
+// one per kPointsPerThread points.
+constexpr int32_t kThreadedFrom = 256;
+constexpr int32_t kPiecesPerThread = 4;
+constexpr int32_t kPointsPerThread = 128;
+
+int32_t ThreadsFor(int32_t n, int32_t asked) {
+  if (n < kThreadedFrom) return 1;
+  int32_t threads = kMaxRelaxThreads;
+#if defined(TAVIX_RELAX_THREADS)
+  const unsigned processors = std::thread::hardware_concurrency();
+  if (processors > 0) threads = std::min(threads, int32_t(processors));
+#else
+  threads = 1;
+#endif
+  if (asked > 0) threads = std::min(threads, asked);
+  return std::max(1, std::min(threads, n / kPointsPerThread));
 }
 
 // Keeps only the part of each force along the sphere: f - (f . c) c.
@@ -208,7 +339,19 @@ int32_t NextRandom(RelaxationContext& context) {
 
 double RandomUnit(RelaxationContext& context) { return (NextRandom(context) - 16383) / 16383.5; }
 
+bool ProcessorRunsAvx() {
+  // The compiler's check looks at the processor's AVX bit and at whether the system saves the
+  // 256-bit registers (OSXSAVE, and XCR0's SSE and AVX state bits).
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+
 bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context, DomeMesh& mesh) {
+  return DistributePoints(n, iterations, context, mesh, RelaxationTuning{}, nullptr);
+}
+
+bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context, DomeMesh& mesh,
+                      const RelaxationTuning& tuning, RelaxationStats* stats) {
   const std::size_t count = std::size_t(n);
   const std::size_t pairs = count * (count - 1) / 2;
   const bool storeLengths = pairs <= kMaxStoredPairs;
@@ -243,23 +386,104 @@ bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context,
     }
   }
 
-  auto energyOf = [&](const Points& p) { return storeLengths ? Energy<true>(p, n, lengths) : Energy<false>(p, n, nullptr); };
-  double energy = energyOf(current);
+  RelaxationStats local;
+  local.avx = tuning.avx && ProcessorRunsAvx();
+  const auto energyRows = local.avx ? AvxEnergyRows : EnergyRows<Sse2Lanes>;
+  const auto forceRows = local.avx ? AvxForceRows : ForceRows<Sse2Lanes>;
+  const int32_t lanes = local.avx ? 4 : Sse2Lanes::kLanes;
+  // The passes in pieces, some to a thread: equal numbers of pairs for the energy (row i has
+  // n - 1 - i), equal numbers of rows in whole groups of lanes for the forces. Piece t takes the
+  // rows [split[t], split[t + 1]). The energy's pieces are summed in piece order.
+  std::vector<int32_t> energySplit, forceSplit;
+  std::unique_ptr<Workers> workers;
+  try {
+    workers.reset(new Workers(ThreadsFor(n, tuning.threads)));
+    const int32_t pieces = workers->Count() == 1 ? 1 : kPiecesPerThread * workers->Count();
+    energySplit.push_back(0);
+    for (int32_t t = 1, i = 0; t < pieces; ++t) {
+      const double target = double(pairs) * t / pieces;
+      while (i < n && double(RowStart(i, n)) < target) ++i;
+      energySplit.push_back(i);
+    }
+    energySplit.push_back(n);
+    const int32_t groups = n / lanes;
+    for (int32_t t = 0; t < pieces; ++t) forceSplit.push_back(int32_t(int64_t(groups) * t / pieces) * lanes);
+    forceSplit.push_back(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  local.threads = workers->Count();
+  std::vector<double> partial(energySplit.size() - 1);
+  const bool bounded = n >= kBoundedFrom;
+  const double boundFactor = bounded ? EnergyBoundFactor(n) : 0;
+
+  // The energy of p in any order, with its distances stored where they are kept.
+  auto anyOrderEnergy = [&](const Points& p) {
+    workers->Run(int32_t(partial.size()), [&](int32_t t) {
+      partial[std::size_t(t)] = energyRows(p, n, energySplit[std::size_t(t)], energySplit[std::size_t(t) + 1], lengths);
+    });
+    double sum = 0;
+    for (double e : partial) sum += e;
+    return sum;
+  };
+  // `energy`: the current points' energy summed in any order (bounded runs); `plainEnergy`, when
+  // known, their plain-order energy.
+  double energy = 0, plainEnergy = 0;
+  bool plainKnown = false;
+  if (bounded) {
+    energy = anyOrderEnergy(current);
+  } else {
+    plainEnergy = PlainEnergy(current, n, nullptr);
+    plainKnown = true;
+  }
+  // The few points summed in the plain order alone store no distances: their forces take the roots.
+  const double* const forceLengths = bounded ? lengths : nullptr;
   bool forcesOfCurrent = false;  // forces holds the current points' forces along the sphere
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
+    ++local.iterations;
     if (!forcesOfCurrent) {
       // The lengths were stored by the energy pass of exactly these points (the start points, or
       // the trial just accepted).
-      if (storeLengths) Forces<true>(current, n, lengths, forces);
-      else Forces<false>(current, n, nullptr, forces);
+      workers->Run(int32_t(forceSplit.size() - 1), [&](int32_t t) {
+        forceRows(current, n, forceSplit[std::size_t(t)], forceSplit[std::size_t(t) + 1], forceLengths, forces);
+      });
       AlongTheSphere(current, n, forces);
       forcesOfCurrent = true;
     }
     MoveAlong(current, forces, n, context.step, trial);
-    const double trialEnergy = energyOf(trial);
-    if (trialEnergy < energy) {
+    bool lower;
+    double trialEnergy = 0, trialPlain = 0;
+    bool trialPlainKnown = false;
+    if (bounded) {
+      trialEnergy = anyOrderEnergy(trial);
+      const double trialBound = boundFactor * trialEnergy, bound = boundFactor * energy;
+      if (trialEnergy + trialBound < energy - bound) {
+        lower = true;
+        ++local.boundDecisions;
+      } else if (trialEnergy - trialBound > energy + bound) {
+        lower = false;
+        ++local.boundDecisions;
+      } else {
+        // Within the bounds, or not finite: the plain loop's own sums decide.
+        trialPlain = PlainEnergy(trial, n, lengths);
+        trialPlainKnown = true;
+        if (!plainKnown) {
+          plainEnergy = PlainEnergy(current, n, nullptr);
+          plainKnown = true;
+        }
+        lower = trialPlain < plainEnergy;
+        ++local.fallbacks;
+      }
+    } else {
+      trialPlain = PlainEnergy(trial, n, nullptr);
+      trialPlainKnown = true;
+      lower = trialPlain < plainEnergy;
+    }
+    if (lower) {
       std::swap(current, trial);
       energy = trialEnergy;
+      plainEnergy = trialPlain;
+      plainKnown = trialPlainKnown;
       context.step *= 2.0;
       forcesOfCurrent = false;
     } else {
@@ -269,5 +493,6 @@ bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context,
   }
 
   for (int32_t i = 0; i < n; ++i) mesh.points[std::size_t(i)] = Vector3D{current.x[i], current.y[i], current.z[i]};
+  if (stats != nullptr) *stats = local;
   return true;
 }

@@ -28,9 +28,32 @@ int32_t NextRandom(RelaxationContext& context);
 // (r - 16383) / 16383.5 for the next integer r.
 double RandomUnit(RelaxationContext& context);
 
+// The most threads one relaxation uses, whatever the processors.
+inline constexpr int32_t kMaxRelaxThreads = 8;
+
+// How a relaxation runs. The points and the step come out the same bits whatever is chosen.
+struct RelaxationTuning {
+  int32_t threads = 0;  // at most this many threads (0: no limit but kMaxRelaxThreads and the size)
+  bool avx = true;      // the AVX passes where the processor has them; false keeps the SSE2 ones
+};
+
+// What a relaxation did, for the bench and the tests.
+struct RelaxationStats {
+  int32_t iterations = 0;      // iterations run
+  int32_t boundDecisions = 0;  // trial < current decided by the sums in any order and their bound
+  int32_t fallbacks = 0;       // decided by the plain-order sums (the energies within the bound)
+  int32_t threads = 1;         // threads that ran the passes
+  bool avx = false;            // the passes ran in AVX registers
+};
+
+// True when the processor and the system run AVX (the system saves the 256-bit registers).
+bool ProcessorRunsAvx();
+
 // Scatters n points (n >= 1) from the context's generator and relaxes them for at most `iterations`
 // iterations, starting from and updating the context's step, into points 0 to n - 1 of the mesh.
 // The points are bit for bit those of the plain loop (every pair's energy and force recomputed every
 // iteration), which the geometry tests keep as the reference. False when its scratch storage cannot
 // be allocated.
 bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context, DomeMesh& mesh);
+bool DistributePoints(int32_t n, int32_t iterations, RelaxationContext& context, DomeMesh& mesh,
+                      const RelaxationTuning& tuning, RelaxationStats* stats);
