@@ -15,7 +15,8 @@ HostStatus ParseDomeOptions(const std::vector<std::string>& args, DomeOptions* o
   ParsedArgs parsed;
   std::string message;
   const ParseOutcome outcome = ParseArgs(syntax, args, &parsed, &message);
-  *options = DomeOptionsFrom(parsed);
+  *options = DomeOptions();
+  StoreOptions(syntax.groups, parsed, OptionTargets().Add(options));
   return outcome == ParseOutcome::Run ? HostStatus::Ok() : HostStatus::Fail(message);
 }
 

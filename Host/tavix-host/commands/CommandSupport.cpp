@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 
 #include "Host/tavix-host/system/ExternalProgram.h"
@@ -15,6 +16,11 @@ const char kExitStatusHelp[] =
     "read or written).\n";
 
 namespace {
+
+// --timeout's field, which ParseCommandLine keeps for every command.
+struct ChildTimeout {
+  std::optional<int> seconds;
+};
 
 // The error stays one line that a terminal shows as it is: a control character from a value or a
 // name the user gave (a newline, ESC) is written as \xHH. Other bytes (backslashes of Windows paths,
@@ -49,34 +55,28 @@ int CommandFailed(const std::string& command, const std::string& message) {
 
 int UsageFailed(const std::string& command, const std::string& message) { return Report(command, message, kExitUsage); }
 
-bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
-                      int* exitStatus) {
-  std::string message;
-  switch (ParseArgs(syntax, args, parsed, &message)) {
-    case ParseOutcome::Run:
-      if (const auto seconds = parsed->Number("--timeout")) SetChildTimeoutSeconds(int(*seconds));
-      return true;
-    case ParseOutcome::Help:
-      std::fputs(HelpText(syntax).c_str(), stdout);
-      *exitStatus = kExitSuccess;
-      return false;
-    case ParseOutcome::UsageError: break;
-  }
-  *exitStatus = UsageFailed(syntax.name, message);
-  return false;
-}
-
 OptionRow TimeoutOption(const std::string& program) {
   return IntOption("--timeout", "SECONDS", 1, 1e6,
                    "stop " + program + " when one run takes longer: {range} (default " +
-                       std::to_string(kDefaultChildTimeoutSeconds) + ")");
+                       std::to_string(kDefaultChildTimeoutSeconds) + ")")
+      .Into(&ChildTimeout::seconds);
 }
 
 bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args,
                       const OptionTargets& targets, int* exitStatus, std::vector<std::string>* positionals) {
   ParsedArgs parsed;
-  if (!ParseCommandLine(syntax, args, &parsed, exitStatus)) return false;
-  StoreOptions(syntax.groups, parsed, targets);
+  std::string message;
+  switch (ParseArgs(syntax, args, &parsed, &message)) {
+    case ParseOutcome::Run: break;
+    case ParseOutcome::Help:
+      std::fputs(HelpText(syntax).c_str(), stdout);
+      *exitStatus = kExitSuccess;
+      return false;
+    case ParseOutcome::UsageError: *exitStatus = UsageFailed(syntax.name, message); return false;
+  }
+  ChildTimeout timeout;
+  StoreOptions(syntax.groups, parsed, OptionTargets(targets).Add(&timeout));
+  if (timeout.seconds) SetChildTimeoutSeconds(*timeout.seconds);
   if (positionals) *positionals = parsed.Positionals();
   return true;
 }
@@ -88,13 +88,6 @@ OptionRow PictureSizeOption(const std::string& defaultSize) {
         size.width = value.width;
         size.height = value.height;
       });
-}
-
-void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height) {
-  if (const OptionValue* size = parsed.Find("--size")) {
-    *width = size->width;
-    *height = size->height;
-  }
 }
 
 std::string LowerExtension(const std::string& path) {

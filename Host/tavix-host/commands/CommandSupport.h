@@ -27,12 +27,10 @@ int CommandFailed(const std::string& command, const std::string& message);
 // Writes "tavix-host <command>: <message>" to stderr and answers kExitUsage.
 int UsageFailed(const std::string& command, const std::string& message);
 
-// Reads the command's arguments against its table. True when the command is to run; otherwise it
-// has printed the help (*exitStatus 0) or one line naming the fault (*exitStatus kExitUsage).
-bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedArgs* parsed,
-                      int* exitStatus);
-// The same, and every given option written into its typed field in targets (StoreOptions); the
-// positional arguments, in order, into positionals when given.
+// Reads the command's arguments against its table and writes every given option into its typed field
+// in targets (StoreOptions); the positional arguments, in order, into positionals when given. True
+// when the command is to run; otherwise it has printed the help (*exitStatus 0) or one line naming
+// the fault (*exitStatus kExitUsage).
 bool ParseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args,
                       const OptionTargets& targets, int* exitStatus, std::vector<std::string>* positionals = nullptr);
 
@@ -42,7 +40,7 @@ inline constexpr int kDefaultPictureWidth = 640, kDefaultPictureHeight = 480;
 // dome, 16384x16384 took 3.5 GB and four minutes, which no picture of a dome needs.
 inline constexpr int kMinPictureSide = 16, kMaxPictureSide = 8192;
 // --timeout SECONDS, the time limit of each run of program (povray, openscad); ParseCommandLine
-// applies it to every child the command starts.
+// keeps its field itself and applies it to every child the command starts.
 OptionRow TimeoutOption(const std::string& program);
 // A picture's size in pixels; the command starts it at its default.
 struct PictureSize {
@@ -50,8 +48,6 @@ struct PictureSize {
 };
 // --size WxH, with the default the command uses: writes PictureSize.
 OptionRow PictureSizeOption(const std::string& defaultSize);
-// The picture size parsed holds, or the default.
-void PictureSizeFrom(const ParsedArgs& parsed, int* width, int* height);
 
 // The extension of path in lower case, with its dot ("" when there is none).
 std::string LowerExtension(const std::string& path);

@@ -64,9 +64,7 @@ OptionGroup MeshOutputGroup() {
                                        "the axis the dome stands on in the file: {range} (default z; y for .glb, "
                                        "which takes no other)")
                               .Into(&DomeCommandArgs::yUp, [](const OptionValue& value) { return value.choice == 1; }));
-  OptionRow unit = UnitOption().Into(&DomeCommandArgs::unit, [](const OptionValue& value) {
-    return static_cast<shapekit::Unit>(value.choice);
-  });
+  OptionRow unit = UnitOption(&DomeCommandArgs::unit);
   unit.help += "; for .glb only, whose lengths are metres";
   group.options.push_back(unit);
   group.options.push_back(FlagOption("--frame",
@@ -107,7 +105,7 @@ const CommandSyntax& RenderSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        OutputGroup(PathOption("--output", "FILE.png", "the picture: {range}").Extensions({".png"}), true, "640x480"),
-       {"picture", {FrameOption(), UnitOption().Into(&DomeCommandArgs::unit, UnitOf)}},
+       {"picture", {FrameOption(), UnitOption(&DomeCommandArgs::unit)}},
        ModuleOptionGroup()},
       ""};
   return syntax;

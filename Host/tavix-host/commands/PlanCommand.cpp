@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ constexpr size_t kMaxStockLengths = 6;
 // The branch and bound's time; a plan not proven best by then says so on its page.
 constexpr double kStockSolveSeconds = 20;
 
+// What plan reads besides the dome and its shaping, each option into its field.
+struct PlanArgs {
+  shapekit::Unit unit = shapekit::Unit::Millimetre;
+  double hubOffset = 0;
+  std::optional<std::vector<double>> stock;
+  double kerf = 0;
+  double sparesPercent = 0;
+  PlanPaper paper = PlanPaper::A4;
+  std::string output;
+};
+
 const CommandSyntax& PlanSyntax() {
   static const CommandSyntax syntax = {
       "plan",
@@ -47,20 +59,30 @@ const CommandSyntax& PlanSyntax() {
       {},
       {DomeOptionGroup(), ShapeOptionGroup(),
        {"plan",
-        {UnitOption(),
+        {UnitOption(&PlanArgs::unit),
          DoubleOption("--hub-offset", "H", -HUGE_VAL, HUGE_VAL,
                       "taken off each strut end for the hub (negative: added, for flattened ends): the cut length "
-                      "is the centre-to-centre length less 2 H; any number (default 0)"),
+                      "is the centre-to-centre length less 2 H; any number (default 0)")
+             .Into(&PlanArgs::hubOffset),
          DoublesOption("--stock", "L[,L...]", 0, HUGE_VAL,
                        "plan the cutting from stock pieces of these lengths: each {range}, at most " +
                            std::to_string(kMaxStockLengths) + " lengths")
              .NonZero()
-             .Counts({1, 2, 3, 4, 5, 6}),
-         DoubleOption("--kerf", "K", 0, HUGE_VAL, "the saw's width, lost at each cut: {range} (default 0)"),
-         DoubleOption("--spares", "P", 0, 100, "cut P percent more of each class, rounded up: {range} (default 0)"),
-         ChoiceOption("--paper", "PAPER", {"a4", "letter"}, "the sheet size: {range} (default a4)")}},
+             .Counts({1, 2, 3, 4, 5, 6})
+             .Into(&PlanArgs::stock),
+         DoubleOption("--kerf", "K", 0, HUGE_VAL, "the saw's width, lost at each cut: {range} (default 0)")
+             .Into(&PlanArgs::kerf),
+         DoubleOption("--spares", "P", 0, 100, "cut P percent more of each class, rounded up: {range} (default 0)")
+             .Into(&PlanArgs::sparesPercent),
+         ChoiceOption("--paper", "PAPER", {"a4", "letter"}, "the sheet size: {range} (default a4)")
+             .Into(&PlanArgs::paper,
+                   [](const OptionValue& value) { return value.choice == 1 ? PlanPaper::Letter : PlanPaper::A4; })}},
        {"output",
-        {PathOption("--output", "FILE", "the plan: {range}").Alias("-o").Extensions({".pdf", ".svg"}).Required()}},
+        {PathOption("--output", "FILE", "the plan: {range}")
+             .Alias("-o")
+             .Extensions({".pdf", ".svg"})
+             .Required()
+             .Into(&PlanArgs::output)}},
        ModuleOptionGroup()},
       "Stock plans need the integer program solver of the Linux build; the Windows build writes the plan\n"
       "without one and says so.\n"};
@@ -150,17 +172,20 @@ HostStatus WritePdf(const std::string& pdfPath, const std::vector<std::string>& 
 }  // namespace
 
 int PlanCommand(const std::vector<std::string>& args) {
-  ParsedArgs parsed;
+  DomeOptions options;
+  ShapeRequest request;
+  PlanArgs planArgs;
   int exitStatus = 0;
-  if (!ParseCommandLine(PlanSyntax(), args, &parsed, &exitStatus)) return exitStatus;
+  if (!ParseCommandLine(PlanSyntax(), args, OptionTargets().Add(&options).Add(&request).Add(&planArgs), &exitStatus))
+    return exitStatus;
   const auto started = std::chrono::steady_clock::now();
-  if (!parsed.Has("--radius"))
+  if (!request.radiusGiven)
     return UsageFailed("plan", "give --radius R: the dome's radius in --unit (mm unless --unit says otherwise)");
-  shapekit::ShapeOptions shape;
-  std::string fault;
-  if (!ShapeOptionsFrom(parsed, &shape, &fault)) return UsageFailed("plan", fault);
-  const shapekit::Unit unit = UnitFrom(parsed);
-  const std::string output = *parsed.Text("--output");
+  const std::string fault = ShapeOptionsFault(request, options);
+  if (!fault.empty()) return UsageFailed("plan", fault);
+  const shapekit::ShapeOptions& shape = request.options;
+  const shapekit::Unit unit = planArgs.unit;
+  const std::string& output = planArgs.output;
   const bool pdf = LowerExtension(output) == ".pdf";
   // What would stop the plan at its end is found before any work.
   if (pdf && FindProgram("rsvg-convert").empty())
@@ -170,7 +195,6 @@ int PlanCommand(const std::vector<std::string>& args) {
   const HostStatus writable = CheckOutputWritable(pdf ? output : PagePath(output, 0));
   if (!writable.ok()) return CommandFailed("plan", writable.message());
 
-  const DomeOptions options = DomeOptionsFrom(parsed);
   std::unique_ptr<HostSession> session;
   MadeDome made;
   shapekit::ShapedDome shapedInfo;
@@ -191,10 +215,10 @@ int PlanCommand(const std::vector<std::string>& args) {
   in.cut = shapedInfo.cut;
   in.closed = shape.closed;
   in.cutHeight = shapedInfo.cutHeight;
-  in.hubOffset = parsed.Number("--hub-offset").value_or(0);
-  in.sparesPercent = parsed.Number("--spares").value_or(0);
-  in.kerf = parsed.Number("--kerf").value_or(0);
-  in.paper = parsed.Has("--paper") && parsed.Find("--paper")->choice == 1 ? PlanPaper::Letter : PlanPaper::A4;
+  in.hubOffset = planArgs.hubOffset;
+  in.sparesPercent = planArgs.sparesPercent;
+  in.kerf = planArgs.kerf;
+  in.paper = planArgs.paper;
   std::vector<double> lengths;
   for (const shapekit::StrutClass& c : list.strutClasses) {
     const double cut = c.length - 2 * in.hubOffset;
@@ -212,8 +236,8 @@ int PlanCommand(const std::vector<std::string>& args) {
   // The builder cuts what the plan prints.
   for (double& cut : in.cutLengths) cut = shapekit::RoundForBuilder(cut, unit, in.finer);
 
-  if (const OptionValue* stock = parsed.Find("--stock")) {
-    in.stockLengths = stock->numbers;
+  if (planArgs.stock) {
+    in.stockLengths = *planArgs.stock;
     shapekit::StockRequest request;
     request.stock = in.stockLengths;
     request.kerf = in.kerf;

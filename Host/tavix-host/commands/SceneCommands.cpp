@@ -72,7 +72,7 @@ const CommandSyntax& ExportSyntax() {
                     "draw the frames (struts and hubs, a colour per strut class, with a legend) instead of the "
                     "faceted domes")
              .Into(&ExportArgs::frame),
-         UnitOption().Into(&ExportArgs::unit, UnitOf)}},
+         UnitOption(&ExportArgs::unit)}},
        ModuleOptionGroup()},
       ""};
   return syntax;

@@ -129,8 +129,7 @@ const CommandSyntax& HubsSyntax() {
          DoubleOption("--wall", "W", 0, HUGE_VAL, "the socket's wall round the bore: {range} (default 3 mm in --unit)")
              .NonZero()
              .Into(&shapekit::HubPrintOptions::wall),
-         UnitOption().Into(&shapekit::HubPrintOptions::unit,
-                           [](const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); }),
+         UnitOption(&shapekit::HubPrintOptions::unit),
          IntOption("--facets", "N", 8, 360,
                    "sides of a round bore in the models, a whole number from {range} (default " +
                        std::to_string(kHubScadFacets) + "); fewer make openscad faster")

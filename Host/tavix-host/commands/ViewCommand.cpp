@@ -42,8 +42,7 @@ const CommandSyntax& ViewSyntax() {
              .Alias("-o")
              .Required()
              .Into(&ViewArgs::output),
-         UnitOption().Into(&ViewArgs::unit,
-                           [](const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); })}},
+         UnitOption(&ViewArgs::unit)}},
        ModuleOptionGroup()},
       ""};
   return syntax;

@@ -124,11 +124,14 @@ const OptionGroup& ShapeOptionGroup() {
                      "with --cut: clip the triangles at the cut plane instead and close the base with a flat "
                      "floor, a closed solid a slicer accepts"),
           &shapekit::ShapeOptions::closed),
-      ShapeField(DoubleOption("--radius", "R", 0, HUGE_VAL,
-                       "the sphere's radius in your unit: {range} (default 1); scales the mesh and every length "
-                       "reported")
-              .NonZero(),
-          &shapekit::ShapeOptions::radius),
+      DoubleOption("--radius", "R", 0, HUGE_VAL,
+                   "the sphere's radius in your unit: {range} (default 1); scales the mesh and every length "
+                   "reported")
+          .NonZero()
+          .Writes<ShapeRequest>([](const OptionValue& v, ShapeRequest& request) {
+            option_fields::Set(request.options.radius, v);
+            request.given = request.radiusGiven = true;
+          }),
       ShapeField(IntOption("--frequency", "N", 1, MaxFrequencyOfAnySolid(),
                     "the frequency of the published tables (class I): each triangle of the module's dome at "
                     "division 0 broken into N x N by a flat grid, every point pushed out onto the sphere; a whole "
@@ -141,33 +144,13 @@ const OptionGroup& ShapeOptionGroup() {
   return group;
 }
 
-OptionRow UnitOption() {
+OptionRow UnitRow() {
   return ChoiceOption("--unit", "U", shapekit::UnitNames(),
                       "the unit of --radius and of every length given or printed: {range} (default mm); ft "
                       "prints feet, inches and sixteenths");
 }
 
 shapekit::Unit UnitOf(const OptionValue& value) { return static_cast<shapekit::Unit>(value.choice); }
-
-shapekit::Unit UnitFrom(const ParsedArgs& parsed) {
-  const OptionValue* unit = parsed.Find("--unit");
-  return unit ? static_cast<shapekit::Unit>(unit->choice) : shapekit::Unit::Millimetre;
-}
-
-ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed) {
-  ShapeRequest request;
-  StoreOptions({ShapeOptionGroup()}, parsed, OptionTargets().Add(&request));
-  return request;
-}
-
-bool AnyShapeOption(const ParsedArgs& parsed) { return ShapeRequestFrom(parsed).given; }
-
-bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message) {
-  *message = ShapeOptionsFault(ShapeRequestFrom(parsed), DomeOptionsFrom(parsed));
-  if (!message->empty()) return false;
-  *options = ShapeRequestFrom(parsed).options;
-  return true;
-}
 
 std::string ShapeOptionsFault(const ShapeRequest& request, const DomeOptions& dome) {
   const shapekit::ShapeOptions& shape = request.options;
@@ -188,12 +171,6 @@ std::string ShapeOptionsFault(const ShapeRequest& request, const DomeOptions& do
   }
   // The table has checked each value's range; what is left is how they go together.
   return shapekit::CheckShapeOptions(shape);
-}
-
-DomeOptions DomeOptionsFrom(const ParsedArgs& parsed) {
-  DomeOptions options;
-  StoreOptions({DomeOptionGroup(), ModuleOptionGroup()}, parsed, OptionTargets().Add(&options));
-  return options;
 }
 
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record) {

@@ -32,40 +32,37 @@ const OptionGroup& DomeOptionGroup();
 // --module PATH, for every command that loads the module: DomeOptions::modulePath.
 const OptionGroup& ModuleOptionGroup();
 
-// The dome options (and --module) that parsed holds; what was not given stays empty.
-DomeOptions DomeOptionsFrom(const ParsedArgs& parsed);
-
 // The shaping options as a command holds them: each option's field, and whether any was given
 // (without one the module's mesh is used exactly as it came).
 struct ShapeRequest {
   shapekit::ShapeOptions options;
   bool given = false;
+  bool radiusGiven = false;  // --radius itself, for a command that needs the dome's real size
 };
 
 // The options that shape the module's mesh before the host writes, renders or lists it: --up, --cut,
 // --closed, --radius and --frequency (a class I breakdown in place of the module's), with their ranges;
 // each writes its field of ShapeRequest::options.
 const OptionGroup& ShapeOptionGroup();
-// The shaping options parsed holds.
-ShapeRequest ShapeRequestFrom(const ParsedArgs& parsed);
 // "" when the shaping options go with each other and with the dome's; otherwise one line naming the
 // fault (--closed without --cut; --frequency with --division, --random or --platonic, or past the
 // limit of the solid given): a usage fault, like a value out of its range. The table has checked
 // each value's range.
 std::string ShapeOptionsFault(const ShapeRequest& shape, const DomeOptions& dome);
 
-// The shaping options parsed holds. False with one line in *message when they do not go together
-// (--closed without --cut): a usage fault, like a value out of its range.
-bool ShapeOptionsFrom(const ParsedArgs& parsed, shapekit::ShapeOptions* options, std::string* message);
-// Whether any shaping option was given; without one the module's mesh is used exactly as it came.
-bool AnyShapeOption(const ParsedArgs& parsed);
+// --unit mm|cm|m|in|ft, the builder's unit, for the commands that print lengths in one: writes the
+// unit named into field (a shapekit::Unit, or an optional one); the field's own value is the default.
+template <class T, class F>
+OptionRow UnitOption(F T::*field);
 
-// --unit mm|cm|m|in|ft, the builder's unit, for the commands that print lengths in one (default mm).
-OptionRow UnitOption();
-// The unit parsed holds, or mm.
-shapekit::Unit UnitFrom(const ParsedArgs& parsed);
-// The unit a given --unit names, for a typed field: UnitOption().Into(&Args::unit, UnitOf).
+// The row of UnitOption without its field, and the unit a given --unit names: UnitOption's parts.
+OptionRow UnitRow();
 shapekit::Unit UnitOf(const OptionValue& value);
+
+template <class T, class F>
+OptionRow UnitOption(F T::*field) {
+  return UnitRow().Into(field, UnitOf);
+}
 
 // Sets the given fields of record and leaves every other field as it was.
 void PatchDomeRecord(const DomeOptions& options, DomeRecord* record);

@@ -15,8 +15,9 @@
 // Options and positional arguments may come in any order; every option may be given once.
 //
 // Each row writes a typed field of the command's options struct (Into): the parser checks the value
-// against the row's range, the one place the range is stated, and the command reads the field. A
-// row without a field is read back from ParsedArgs by its long name.
+// against the row's range, the one place the range is stated, and the command reads the field.
+// Every row of every command has one; ParsedArgs holds the values by name between the parser and
+// StoreOptions.
 //
 // Adding an option: append an OptionRow, made with one of the makers below and given its field with
 // Into, to the group it belongs to: DomeOptionGroup() in options/DomeOptions.cpp for what describes
@@ -169,7 +170,8 @@ struct OptionValue {
 
 class ParsedArgs {
  public:
-  // By the option's long name.
+  // By the option's long name: StoreOptions reads each row's value with Find. The commands read
+  // their fields, not these; the parser's own test reads what it parsed with them.
   bool Has(const std::string& name) const { return m_values.count(name) != 0; }
   const OptionValue* Find(const std::string& name) const;
   // The option's first number (Int, Double), or nothing when it was not given.
