@@ -923,7 +923,8 @@ class PlanWriter {
     for (Page& p : made) {
       p.Text(Left(), Top() - 3, 8.5,
              "Each spoke is a socket at its true angle round the hub, seen from outside, with its strut's letter and");
-      p.Text(Left(), Top() + 0.8, 8.5, "elevation (above the hub's tangent plane); grey: the angle between neighbouring sockets.");
+      p.Text(Left(), Top() + 0.8, 8.5,
+             "elevation (negative: below the hub's tangent plane); grey: the angle between neighbouring sockets.");
       pages->push_back(p);
     }
   }
