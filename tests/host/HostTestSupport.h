@@ -23,6 +23,13 @@
 
 namespace hosttest {
 
+// How many times what stands in text, not overlapping.
+inline size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 inline uint64_t Bits(double d) {
   uint64_t u;
   std::memcpy(&u, &d, sizeof u);

@@ -25,6 +25,7 @@
 namespace {
 
 using hosttest::ChildResult;
+using hosttest::Count;
 using hosttest::DescribeHost;
 using hosttest::ReadBytes;
 using hosttest::ScratchDir;
@@ -32,12 +33,6 @@ using hosttest::WriteBytes;
 
 ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
   return hosttest::RunHost(args, dir.File(""));
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
 }
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {

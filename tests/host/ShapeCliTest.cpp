@@ -22,6 +22,7 @@
 namespace {
 
 using hosttest::ChildResult;
+using hosttest::Count;
 using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
@@ -33,12 +34,6 @@ using hosttest::HostProgram;
 
 ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
   return hosttest::RunHost(args, dir.File(""));
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
 }
 
 // The first `columns` fields of each line of a CSV text.
