@@ -5,10 +5,12 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 #include "Host/ShapeKit/Common.h"
 #include "Host/ShapeKit/DomeCut.h"
 #include "Host/ShapeKit/MeshEdges.h"
+#include "Host/ShapeKit/Pieces.h"
 #include "Host/ShapeKit/PointNormals.h"
 #include "Host/ShapeKit/Vec.h"
 
@@ -77,12 +79,17 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   list.base = edges.onBoundary;
   list.valence.assign(mesh.points.size(), 0);
 
-  list.struts.reserve(edges.edges.size());
+  list.struts.resize(edges.edges.size());
+  InPieces(edges.edges.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const MeshEdge& e = edges.edges[i];
+      const MeshPoint& a = mesh.points[size_t(e.a)];
+      const MeshPoint& b = mesh.points[size_t(e.b)];
+      list.struts[i] = {e.a, e.b, -1, Norm(Sub(b, a)), EndAngle(a, b, list.normals[size_t(e.a)]),
+                        EndAngle(b, a, list.normals[size_t(e.b)])};
+    }
+  });
   for (const MeshEdge& e : edges.edges) {
-    const MeshPoint& a = mesh.points[size_t(e.a)];
-    const MeshPoint& b = mesh.points[size_t(e.b)];
-    list.struts.push_back({e.a, e.b, -1, Norm(Sub(b, a)), EndAngle(a, b, list.normals[size_t(e.a)]),
-                           EndAngle(b, a, list.normals[size_t(e.b)])});
     ++list.valence[size_t(e.a)];
     ++list.valence[size_t(e.b)];
   }
@@ -92,7 +99,7 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   // (length, index) ascending: the stable order by length, sorted without reaching into the struts.
   std::vector<std::pair<double, size_t>> byLength(list.struts.size());
   for (size_t i = 0; i < list.struts.size(); ++i) byLength[i] = {list.struts[i].length, i};
-  std::sort(byLength.begin(), byLength.end());
+  SortInPieces(&byLength);
   std::vector<size_t> order(byLength.size());
   for (size_t i = 0; i < byLength.size(); ++i) order[i] = byLength[i].second;
   const double tolerance = kStrutClassTolerance * radius;
@@ -128,25 +135,53 @@ CutList BuildCutList(const CollectedMesh& mesh, double radius) {
   // Gathered by their three classes (ascending class numbers are the labels in label order: shorter
   // first, then alphabetical), each class's sums taken in triangle order, then named.
   bool longLabels = list.strutClasses.size() > 26;
-  std::map<std::array<int32_t, 3>, FaceClass> byClasses;  // sums of the angles and areas until the end
-  for (const MeshTriangle& t : mesh.triangles) {
-    const MeshPoint& a = mesh.points[size_t(t.first)];
-    const MeshPoint& b = mesh.points[size_t(t.second)];
-    const MeshPoint& c = mesh.points[size_t(t.third)];
-    // Each side's class with the angle that faces it: at the corner it does not touch.
-    std::pair<int32_t, double> sides[3] = {{classOf(t.first, t.second), AngleBetween(Sub(a, c), Sub(b, c))},
-                                           {classOf(t.second, t.third), AngleBetween(Sub(b, a), Sub(c, a))},
-                                           {classOf(t.third, t.first), AngleBetween(Sub(c, b), Sub(a, b))}};
-    std::sort(sides, sides + 3);
-    FaceClass& face = byClasses[{sides[0].first, sides[1].first, sides[2].first}];
+  // Each triangle's classes, angles and area on its own (in pieces), then added up in triangle order.
+  struct Sides {
+    std::array<int32_t, 3> classes;
+    std::array<double, 3> angles;
+    double area;
+  };
+  PieceBuffer<Sides> sides(mesh.triangles.size());
+  InPieces(mesh.triangles.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const MeshTriangle& t = mesh.triangles[i];
+      const MeshPoint& a = mesh.points[size_t(t.first)];
+      const MeshPoint& b = mesh.points[size_t(t.second)];
+      const MeshPoint& c = mesh.points[size_t(t.third)];
+      // Each side's class with the angle that faces it: at the corner it does not touch.
+      std::pair<int32_t, double> side[3] = {{classOf(t.first, t.second), AngleBetween(Sub(a, c), Sub(b, c))},
+                                            {classOf(t.second, t.third), AngleBetween(Sub(b, a), Sub(c, a))},
+                                            {classOf(t.third, t.first), AngleBetween(Sub(c, b), Sub(a, b))}};
+      std::sort(side, side + 3);
+      sides[i] = {{side[0].first, side[1].first, side[2].first},
+                  {side[0].second, side[1].second, side[2].second},
+                  0.5 * Norm(Cross(Sub(b, a), Sub(c, a)))};
+    }
+  });
+  // Sums of the angles and areas until the end, found by a hash of the three classes.
+  struct ClassesHash {
+    size_t operator()(const std::array<int32_t, 3>& c) const {
+      return (size_t(uint32_t(c[0])) * 0x9e3779b1u ^ size_t(uint32_t(c[1]))) * 0x85ebca6bu ^ size_t(uint32_t(c[2]));
+    }
+  };
+  std::unordered_map<std::array<int32_t, 3>, FaceClass, ClassesHash> sums;
+  FaceClass* last = nullptr;  // the class of the triangle before, which the next one often shares
+  const std::array<int32_t, 3>* lastClasses = nullptr;
+  for (const Sides& side : sides) {
+    if (last == nullptr || *lastClasses != side.classes) {
+      const auto at = sums.try_emplace(side.classes).first;
+      last = &at->second;
+      lastClasses = &at->first;
+    }
+    FaceClass& face = *last;
     ++face.count;
-    for (int k = 0; k < 3; ++k) face.angles[k] += sides[k].second;
-    const double area = 0.5 * Norm(Cross(Sub(b, a), Sub(c, a)));
-    face.area += area;
-    list.totals.surfaceArea += area;
+    for (int k = 0; k < 3; ++k) face.angles[k] += side.angles[size_t(k)];
+    face.area += side.area;
+    list.totals.surfaceArea += side.area;
   }
+  // Named, then in the order of their names (each three classes have names of their own).
   std::map<std::string, FaceClass> faces;
-  for (auto& [classes, face] : byClasses) {
+  for (auto& [classes, face] : sums) {
     const std::string& l0 = list.strutClasses[size_t(classes[0])].label;
     const std::string& l1 = list.strutClasses[size_t(classes[1])].label;
     const std::string& l2 = list.strutClasses[size_t(classes[2])].label;

@@ -1,8 +1,13 @@
 #include "Host/ShapeKit/CutListText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "Host/ShapeKit/Pieces.h"
 
 namespace shapekit {
 namespace {
@@ -27,6 +32,24 @@ void Append(std::string* out, const char* format, ...) {
   va_end(again);
 }
 
+// Appends line(i, out) for i from 0 to count - 1, in order. A large dome has thousands of classes
+// with a dozen numbers a line: the lines are written in pieces, each into a text of its own, and the
+// texts joined. `numbers` is about how many numbers a line has, the measure of its work.
+template <class Line>
+void AppendLines(std::string* out, size_t count, size_t numbers, const Line& line) {
+  const int32_t threads = PieceThreadsFor(count * numbers);
+  if (threads <= 1) {
+    for (size_t i = 0; i < count; ++i) line(i, out);
+    return;
+  }
+  std::vector<std::string> texts(size_t(threads) * 4);
+  InPieces(texts.size(), [&](size_t from, size_t to) {
+    for (size_t piece = from; piece < to; ++piece)
+      for (size_t i = count * piece / texts.size(); i < count * (piece + 1) / texts.size(); ++i) line(i, &texts[piece]);
+  }, threads);
+  for (const std::string& text : texts) *out += text;
+}
+
 // A JSON string of a label or name: letters, digits and '-' only, so no escaping is needed.
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -34,19 +57,22 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 // neighbouring classes to read differently. Classes are told apart at 1e-9 of the radius, so a
 // relaxed random dome has classes only some 1e-8 apart, which six decimals would print alike.
 int ColumnDecimals(const CutList& list) {
-  char a[64], b[64], c[64], d[64];
+  const size_t classes = list.strutClasses.size();
   for (int decimals = 6; decimals < 12; ++decimals) {
-    bool apart = true;
-    for (size_t i = 1; i < list.strutClasses.size() && apart; ++i) {
-      const StrutClass& low = list.strutClasses[i - 1];
-      const StrutClass& high = list.strutClasses[i];
-      std::snprintf(a, sizeof a, "%.*f", decimals, low.length);
-      std::snprintf(b, sizeof b, "%.*f", decimals, high.length);
-      std::snprintf(c, sizeof c, "%.*f", decimals, low.chordFactor);
-      std::snprintf(d, sizeof d, "%.*f", decimals, high.chordFactor);
-      apart = std::strcmp(a, b) != 0 && std::strcmp(c, d) != 0;
-    }
-    if (apart) return decimals;
+    std::atomic<bool> apart{true};
+    InPieces(classes, [&](size_t from, size_t to) {
+      char a[64], b[64], c[64], d[64];
+      for (size_t i = std::max(from, size_t(1)); i < to && apart.load(std::memory_order_relaxed); ++i) {
+        const StrutClass& low = list.strutClasses[i - 1];
+        const StrutClass& high = list.strutClasses[i];
+        std::snprintf(a, sizeof a, "%.*f", decimals, low.length);
+        std::snprintf(b, sizeof b, "%.*f", decimals, high.length);
+        std::snprintf(c, sizeof c, "%.*f", decimals, low.chordFactor);
+        std::snprintf(d, sizeof d, "%.*f", decimals, high.chordFactor);
+        if (std::strcmp(a, b) == 0 || std::strcmp(c, d) == 0) apart.store(false, std::memory_order_relaxed);
+      }
+    }, PieceThreadsFor(classes * 4));
+    if (apart.load()) return decimals;
   }
   return 12;
 }
@@ -60,34 +86,38 @@ std::string CutListText(const CutList& list, const HubClassification& hubs) {
   else Append(&out, "Struts (scaled unevenly, so on no sphere: chord factors do not apply):\n");
   Append(&out, "  %-6s %6s %*s %*s  %s\n", "class", "count", 14 + wide, "length", 12 + wide, "chord factor",
          "end angle");
-  for (const StrutClass& c : list.strutClasses) {
+  AppendLines(&out, list.strutClasses.size(), 4, [&](size_t i, std::string* text) {
+    const StrutClass& c = list.strutClasses[i];
     if (list.chordFactors)
-      Append(&out, "  %-6s %6d %*.*f %*.*f  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide,
+      Append(text, "  %-6s %6d %*.*f %*.*f  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide,
              decimals, c.chordFactor);
     else
-      Append(&out, "  %-6s %6d %*.*f %*s  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide, "-");
-    if (c.endAngleMax - c.endAngleMin < 5e-5) Append(&out, "%.4f\n", c.endAngleMin);
-    else Append(&out, "%.4f to %.4f\n", c.endAngleMin, c.endAngleMax);
-  }
+      Append(text, "  %-6s %6d %*.*f %*s  ", c.label.c_str(), c.count, 14 + wide, decimals, c.length, 12 + wide, "-");
+    if (c.endAngleMax - c.endAngleMin < 5e-5) Append(text, "%.4f\n", c.endAngleMin);
+    else Append(text, "%.4f to %.4f\n", c.endAngleMin, c.endAngleMax);
+  });
   Append(&out, "Hubs:\n  %-8s %6s\n", "struts", "count");
   for (const ValenceCount& h : list.hubs) Append(&out, "  %-8d %6d\n", h.valence, h.count);
   Append(&out, "Hub classes (sockets: strut, elevation, gap to the next, in degrees):\n");
-  for (const HubClass& c : hubs.classes) {
-    Append(&out, "  %-10s %6d  %s", c.name.c_str(), c.count, c.base ? "base" : "ring");
-    if (c.mirror >= 0) Append(&out, ", mirror of %s", hubs.classes[size_t(c.mirror)].name.c_str());
-    out += "\n   ";
+  AppendLines(&out, hubs.classes.size(), 12, [&](size_t k, std::string* text) {
+    const HubClass& c = hubs.classes[k];
+    Append(text, "  %-10s %6d  %s", c.name.c_str(), c.count, c.base ? "base" : "ring");
+    if (c.mirror >= 0) Append(text, ", mirror of %s", hubs.classes[size_t(c.mirror)].name.c_str());
+    *text += "\n   ";
     for (size_t i = 0; i < c.sockets.size(); ++i) {
       const Socket& s = c.sockets[i];
-      Append(&out, " %s %.4f", list.strutClasses[size_t(s.strutClass)].label.c_str(), s.elevation);
-      if (!c.base || i + 1 < c.sockets.size()) Append(&out, " %.4f", s.gap);
-      if (i + 1 < c.sockets.size()) out += ",";
+      Append(text, " %s %.4f", list.strutClasses[size_t(s.strutClass)].label.c_str(), s.elevation);
+      if (!c.base || i + 1 < c.sockets.size()) Append(text, " %.4f", s.gap);
+      if (i + 1 < c.sockets.size()) *text += ",";
     }
-    out += "\n";
-  }
+    *text += "\n";
+  });
   Append(&out, "Faces (the corner angle facing each strut, in degrees, and the area):\n");
-  for (const FaceClass& f : list.faces)
-    Append(&out, "  %-8s %6d  %.4f %.4f %.4f  %.6f\n", f.labels.c_str(), f.count, f.angles[0], f.angles[1],
+  AppendLines(&out, list.faces.size(), 4, [&](size_t i, std::string* text) {
+    const FaceClass& f = list.faces[i];
+    Append(text, "  %-8s %6d  %.4f %.4f %.4f  %.6f\n", f.labels.c_str(), f.count, f.angles[0], f.angles[1],
            f.angles[2], f.area);
+  });
   const CutListTotals& t = list.totals;
   Append(&out,
          "Totals: %d points, %d struts, %d faces, strut length %.6f, height %.6f, base width %.6f (%.6f across "
@@ -110,24 +140,24 @@ std::string CutListText(const CutList& list, const HubClassification& hubs) {
 std::string CutListJson(const CutList& list, const HubClassification& hubs) {
   std::string out;
   Append(&out, "{\"points\": %d, \"triangles\": %d, \"struts\": [", list.totals.points, list.totals.faces);
-  for (size_t i = 0; i < list.strutClasses.size(); ++i) {
+  AppendLines(&out, list.strutClasses.size(), 8, [&](size_t i, std::string* text) {
     const StrutClass& c = list.strutClasses[i];
     char chord[32] = "null";
     if (list.chordFactors) std::snprintf(chord, sizeof chord, "%.17g", c.chordFactor);
-    Append(&out,
+    Append(text,
            "%s{\"label\": %s, \"length\": %.17g, \"chord_factor\": %s, \"count\": %d, \"end_angle_min\": %.17g, "
            "\"end_angle_max\": %.17g}",
            i ? ", " : "", Quoted(c.label).c_str(), c.length, chord, c.count, c.endAngleMin, c.endAngleMax);
-  }
+  });
   out += "], \"hubs\": [";
   for (size_t i = 0; i < list.hubs.size(); ++i)
     Append(&out, "%s{\"valence\": %d, \"count\": %d}", i ? ", " : "", list.hubs[i].valence, list.hubs[i].count);
   out += "], \"faces\": [";
-  for (size_t i = 0; i < list.faces.size(); ++i) {
+  AppendLines(&out, list.faces.size(), 8, [&](size_t i, std::string* text) {
     const FaceClass& f = list.faces[i];
-    Append(&out, "%s{\"labels\": %s, \"count\": %d, \"angles\": [%.17g, %.17g, %.17g], \"area\": %.17g}",
+    Append(text, "%s{\"labels\": %s, \"count\": %d, \"angles\": [%.17g, %.17g, %.17g], \"area\": %.17g}",
            i ? ", " : "", Quoted(f.labels).c_str(), f.count, f.angles[0], f.angles[1], f.angles[2], f.area);
-  }
+  });
   const CutListTotals& t = list.totals;
   Append(&out,
          "], \"totals\": {\"points\": %d, \"struts\": %d, \"faces\": %d, \"strut_length\": %.17g, \"height\": %.17g, "
@@ -142,20 +172,20 @@ std::string CutListJson(const CutList& list, const HubClassification& hubs) {
            list.cut->asked, list.cut->kept, list.cut->keptHeight, list.cut->height);
   else out += ", \"cut\": null";
   out += ", \"hub_classes\": [";
-  for (size_t i = 0; i < hubs.classes.size(); ++i) {
+  AppendLines(&out, hubs.classes.size(), 24, [&](size_t i, std::string* text) {
     const HubClass& c = hubs.classes[i];
-    Append(&out, "%s{\"name\": %s, \"count\": %d, \"base\": %s, \"mirror\": %s, \"sockets\": [", i ? ", " : "",
+    Append(text, "%s{\"name\": %s, \"count\": %d, \"base\": %s, \"mirror\": %s, \"sockets\": [", i ? ", " : "",
            Quoted(c.name).c_str(), c.count, c.base ? "true" : "false",
            c.mirror >= 0 ? Quoted(hubs.classes[size_t(c.mirror)].name).c_str() : "null");
     for (size_t k = 0; k < c.sockets.size(); ++k) {
       const Socket& s = c.sockets[k];
-      Append(&out, "%s{\"strut\": %s, \"elevation\": %.17g", k ? ", " : "",
+      Append(text, "%s{\"strut\": %s, \"elevation\": %.17g", k ? ", " : "",
              Quoted(list.strutClasses[size_t(s.strutClass)].label).c_str(), s.elevation);
-      if (!c.base || k + 1 < c.sockets.size()) Append(&out, ", \"gap\": %.17g", s.gap);
-      out += "}";
+      if (!c.base || k + 1 < c.sockets.size()) Append(text, ", \"gap\": %.17g", s.gap);
+      *text += "}";
     }
-    out += "]}";
-  }
+    *text += "]}";
+  });
   out += "]}\n";
   return out;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "Host/ShapeKit/Common.h"
+#include "Host/ShapeKit/Pieces.h"
 #include "Host/ShapeKit/Vec.h"
 #include "PluginSDK/tavixnew/geometry/Vector3D.h"
 
@@ -23,9 +25,10 @@ bool Matches(const Socket& x, const Socket& y) {
          ::Abs(x.gap - y.gap) <= kHubAngleTolerance;
 }
 
-// The rotation of b that matches a, or -1. Fans are compared from their first socket only.
-int32_t MatchingRotation(const std::vector<Socket>& a, const std::vector<Socket>& b, bool ring) {
-  if (a.size() != b.size()) return -1;
+// The rotation of b (nb sockets) that matches a, or -1. Fans are compared from their first socket
+// only.
+int32_t MatchingRotation(const std::vector<Socket>& a, const Socket* b, size_t nb, bool ring) {
+  if (a.size() != nb) return -1;
   const size_t n = a.size();
   for (size_t r = 0; r < (ring ? n : 1); ++r) {
     bool all = true;
@@ -51,9 +54,12 @@ std::string Labels(const std::vector<Socket>& s, const CutList& list) {
   return JoinLabels(labels, list.strutClasses.size());
 }
 
+int32_t MatchingRotation(const std::vector<Socket>& a, const std::vector<Socket>& b, bool ring) {
+  return MatchingRotation(a, b.data(), b.size(), ring);
+}
+
 // A ring's first socket: the rotation whose class sequence comes first, then whose gaps do.
-std::vector<Socket> CanonicalRing(const std::vector<Socket>& s) {
-  const size_t n = s.size();
+std::vector<Socket> CanonicalRing(const Socket* s, size_t n) {
   size_t best = 0;
   for (size_t r = 1; r < n; ++r) {
     int order = 0;
@@ -72,12 +78,15 @@ std::vector<Socket> CanonicalRing(const std::vector<Socket>& s) {
   return out;
 }
 
-}  // namespace
+// Every hub's sockets one after another: hub h's count[h] from start[h].
+struct FlatSockets {
+  std::vector<size_t> start;
+  std::vector<int32_t> count;
+  PieceBuffer<Socket> sockets;  // past a hub's count, nothing written
+  std::vector<char> openFan;  // one byte a hub, so that hubs done on different threads share no word
+};
 
-std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const CutList& list,
-                                             std::vector<bool>* openFans) {
-  std::vector<std::vector<Socket>> sockets(mesh.points.size());
-  std::vector<bool> openFan(mesh.points.size(), false);
+FlatSockets FindFlatSockets(const CollectedMesh& mesh, const CutList& list) {
   // For each hub h, the pairs (u, v) of its triangles (h, u, v) in their own corner order, so v
   // follows u round h's normal: ascending by u, the first pair of each u kept (a second makes the
   // hub no single fan). Flat, each hub's pairs from nextStart[h].
@@ -97,89 +106,108 @@ std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const Cu
       for (int k = 0; k < 3; ++k) turns[fill[size_t(c[k])]++] = Turn{c[(k + 1) % 3], c[(k + 2) % 3]};
     }
   }
-  std::vector<size_t> nextEnd(points);
-  std::vector<bool> fan(points, true);
-  for (size_t h = 0; h < points; ++h) {
-    const auto begin = turns.begin() + std::ptrdiff_t(nextStart[h]), end = turns.begin() + std::ptrdiff_t(nextStart[h + 1]);
-    for (auto at = begin; at != end; ++at)  // insertion sort: stable, and a hub has a handful of pairs
-      for (auto back = at; back != begin && (back - 1)->u > back->u; --back) std::iter_swap(back - 1, back);
-    const auto last = std::unique(begin, end, [](const Turn& x, const Turn& y) { return x.u == y.u; });
-    if (last != end) fan[h] = false;
-    nextEnd[h] = size_t(last - turns.begin());
-  }
+  // A hub has at most a socket for each strut: its triangles' other corners are its struts' other
+  // ends (a triangle never uses one point twice).
+  FlatSockets out;
+  out.start.assign(points + 1, 0);
+  out.count.assign(points, 0);
+  for (size_t h = 0; h < points; ++h) out.start[h + 1] = out.start[h] + size_t(list.valence[h]);
+  out.sockets.resize(out.start[points]);
+  out.openFan.assign(points, 0);
   const StrutFinder finder(list, points);
-  for (size_t h = 0; h < points; ++h) {
-    if (list.valence[h] == 0) continue;
-    const MeshPoint& p = mesh.points[h];
-    const MeshPoint& n = list.normals[h];
-    const Turn* const first = turns.data() + nextStart[h];
-    const Turn* const last = turns.data() + nextEnd[h];
-    const auto follow = [first, last](int32_t u) -> const Turn* {
-      const Turn* at = std::lower_bound(first, last, u, [](const Turn& t, int32_t key) { return t.u < key; });
-      return at != last && at->u == u ? at : nullptr;
-    };
-    std::vector<int32_t> order;
-    bool ring = true;
-    if (fan[h]) {
-      // Start where no triangle leads in (the open end of a base hub's fan), else anywhere.
-      int32_t start = first->u;
-      for (const Turn* t = first; t != last; ++t) {
-        bool incoming = false;
-        for (const Turn* w = first; w != last && !incoming; ++w) incoming = w->v == t->u;
-        if (!incoming) {
-          start = t->u;
-          ring = false;
-          break;
+  InPieces(points, [&](size_t from, size_t to) {
+    std::vector<int32_t> order, nbs;
+    std::vector<std::pair<double, int32_t>> angles;
+    for (size_t h = from; h < to; ++h) {
+      if (list.valence[h] == 0) continue;
+      const MeshPoint& p = mesh.points[h];
+      const MeshPoint& n = list.normals[h];
+      Turn* const first = turns.data() + nextStart[h];
+      Turn* const end = turns.data() + nextStart[h + 1];
+      for (Turn* at = first; at != end; ++at)  // insertion sort: stable, and a hub has a handful of pairs
+        for (Turn* back = at; back != first && (back - 1)->u > back->u; --back) std::iter_swap(back - 1, back);
+      const Turn* const last = std::unique(first, end, [](const Turn& x, const Turn& y) { return x.u == y.u; });
+      bool fan = last == end;
+      const auto follow = [begin = static_cast<const Turn*>(first), last](int32_t u) -> const Turn* {
+        const Turn* at = std::lower_bound(begin, last, u, [](const Turn& t, int32_t key) { return t.u < key; });
+        return at != last && at->u == u ? at : nullptr;
+      };
+      order.clear();
+      bool ring = true;
+      if (fan) {
+        // Start where no triangle leads in (the open end of a base hub's fan), else anywhere.
+        int32_t start = first->u;
+        for (const Turn* t = first; t != last; ++t) {
+          bool incoming = false;
+          for (const Turn* w = first; w != last && !incoming; ++w) incoming = w->v == t->u;
+          if (!incoming) {
+            start = t->u;
+            ring = false;
+            break;
+          }
+        }
+        int32_t at = start;
+        while (order.size() <= size_t(last - first)) {
+          order.push_back(at);
+          const Turn* const step = follow(at);
+          if (step == nullptr || step->v == start) break;
+          at = step->v;
+        }
+        if (int32_t(order.size()) != list.valence[h]) {
+          fan = false;
+          ring = true;
         }
       }
-      int32_t at = start;
-      while (order.size() <= size_t(last - first)) {
-        order.push_back(at);
-        const Turn* const step = follow(at);
-        if (step == nullptr || step->v == start) break;
-        at = step->v;
+      if (!fan) {
+        // Not one fan: every neighbour, by its angle round the normal.
+        const MeshPoint ref = Sub(mesh.points[size_t(first->u)], p);
+        angles.clear();
+        nbs.clear();
+        for (const Turn* t = first; t != last; ++t) {
+          nbs.push_back(t->u);
+          nbs.push_back(t->v);
+        }
+        std::sort(nbs.begin(), nbs.end());
+        nbs.erase(std::unique(nbs.begin(), nbs.end()), nbs.end());
+        for (const int32_t u : nbs) {
+          const MeshPoint d = Sub(mesh.points[size_t(u)], p);
+          angles.push_back({TurnRound(Sub(ref, Mul(n, Dot(ref, n))), Sub(d, Mul(n, Dot(d, n))), n), u});
+        }
+        std::sort(angles.begin(), angles.end());
+        order.clear();
+        for (const auto& a : angles) order.push_back(a.second);
       }
-      if (int32_t(order.size()) != list.valence[h]) {
-        fan[h] = false;
-        ring = true;
+      Socket* const hub = out.sockets.data() + out.start[h];
+      const size_t count = std::min(order.size(), size_t(list.valence[h]));
+      out.count[h] = int32_t(count);
+      for (size_t i = 0; i < count; ++i) {
+        const MeshPoint d = Unit(Sub(mesh.points[size_t(order[i])], p));
+        const double sine = std::max(-1.0, std::min(1.0, Dot(d, n)));
+        hub[i] = {order[i], finder.ClassOf(int32_t(h), order[i]), Degrees(std::asin(sine)), 0.0, d};
       }
-    }
-    if (!fan[h]) {
-      // Not one fan: every neighbour, by its angle round the normal.
-      const MeshPoint ref = Sub(mesh.points[size_t(first->u)], p);
-      std::vector<std::pair<double, int32_t>> angles;
-      std::vector<int32_t> nbs;
-      for (const Turn* t = first; t != last; ++t) {
-        nbs.push_back(t->u);
-        nbs.push_back(t->v);
+      for (size_t i = 0; i < count; ++i) {
+        if (!ring && i + 1 == count) break;
+        const Socket& a = hub[i];
+        const Socket& b = hub[(i + 1) % count];
+        hub[i].gap = TurnRound(Sub(a.direction, Mul(n, Dot(a.direction, n))),
+                                Sub(b.direction, Mul(n, Dot(b.direction, n))), n);
       }
-      std::sort(nbs.begin(), nbs.end());
-      nbs.erase(std::unique(nbs.begin(), nbs.end()), nbs.end());
-      for (const int32_t u : nbs) {
-        const MeshPoint d = Sub(mesh.points[size_t(u)], p);
-        angles.push_back({TurnRound(Sub(ref, Mul(n, Dot(ref, n))), Sub(d, Mul(n, Dot(d, n))), n), u});
-      }
-      std::sort(angles.begin(), angles.end());
-      order.clear();
-      for (const auto& a : angles) order.push_back(a.second);
+      if (!ring) out.openFan[h] = 1;
     }
-    std::vector<Socket>& out = sockets[h];
-    out.reserve(order.size());
-    for (const int32_t u : order) {
-      const MeshPoint d = Unit(Sub(mesh.points[size_t(u)], p));
-      const double s = std::max(-1.0, std::min(1.0, Dot(d, n)));
-      out.push_back({u, finder.ClassOf(int32_t(h), u), Degrees(std::asin(s)), 0.0, d});
-    }
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (!ring && i + 1 == out.size()) break;
-      const Socket& a = out[i];
-      const Socket& b = out[(i + 1) % out.size()];
-      out[i].gap = TurnRound(Sub(a.direction, Mul(n, Dot(a.direction, n))),
-                             Sub(b.direction, Mul(n, Dot(b.direction, n))), n);
-    }
-    if (!ring) openFan[h] = true;
-  }
-  if (openFans != nullptr) *openFans = openFan;
+  });
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<Socket>> FindSockets(const CollectedMesh& mesh, const CutList& list,
+                                             std::vector<bool>* openFans) {
+  const FlatSockets flat = FindFlatSockets(mesh, list);
+  std::vector<std::vector<Socket>> sockets(mesh.points.size());
+  for (size_t h = 0; h < sockets.size(); ++h)
+    sockets[h].assign(flat.sockets.begin() + std::ptrdiff_t(flat.start[h]),
+                      flat.sockets.begin() + std::ptrdiff_t(flat.start[h] + size_t(flat.count[h])));
+  if (openFans != nullptr) openFans->assign(flat.openFan.begin(), flat.openFan.end());
   return sockets;
 }
 
@@ -202,33 +230,93 @@ HubKey KeyOf(const std::vector<Socket>& sockets, bool base) {
 }  // namespace
 
 HubClassification ClassifyHubs(const CollectedMesh& mesh, const CutList& list) {
-  std::vector<bool> openFan;
-  const std::vector<std::vector<Socket>> sockets = FindSockets(mesh, list, &openFan);
-  HubClassification out;
-  out.classOf.assign(mesh.points.size(), -1);
-  std::vector<HubClass> found;
-  std::map<HubKey, std::vector<size_t>> buckets;  // the classes of each key, in the order found
-  for (size_t h = 0; h < mesh.points.size(); ++h) {
-    if (sockets[h].empty()) continue;
-    const bool base = openFan[h];
-    std::vector<size_t>& bucket = buckets[KeyOf(sockets[h], base)];
-    size_t c = found.size();
-    for (const size_t candidate : bucket)
-      if (MatchingRotation(found[candidate].sockets, sockets[h], !base) >= 0) {
-        c = candidate;
-        break;
-      }
-    if (c == found.size()) {
-      HubClass added;
-      added.base = base;
-      added.representative = int32_t(h);
-      added.sockets = base ? sockets[h] : CanonicalRing(sockets[h]);
-      found.push_back(added);
-      bucket.push_back(c);
+  const FlatSockets flat = FindFlatSockets(mesh, list);
+  const size_t points = mesh.points.size();
+  const auto socketsOf = [&flat](size_t h) { return flat.sockets.data() + flat.start[h]; };
+  // Each hub's key: its strut classes sorted, laid out as its sockets.
+  PieceBuffer<int32_t> keyClasses(flat.sockets.size());
+  std::vector<size_t> keyHash(points, 0);
+  InPieces(points, [&](size_t from, size_t to) {
+    for (size_t h = from; h < to; ++h) {
+      int32_t* const key = keyClasses.data() + flat.start[h];
+      const size_t n = size_t(flat.count[h]);
+      for (size_t i = 0; i < n; ++i) key[i] = socketsOf(h)[i].strutClass;
+      std::sort(key, key + n);
+      size_t hash = size_t(flat.openFan[h]) + 0x9e3779b9u * n;
+      for (size_t i = 0; i < n; ++i) hash = (hash ^ size_t(key[i])) * 0x01000193u;
+      keyHash[h] = hash;
     }
-    ++found[c].count;
-    found[c].hubs.push_back(int32_t(h));
+  });
+  // Buckets of hubs of one key (a hub stands for its key), numbered as first met.
+  struct KeyHash {
+    const std::vector<size_t>* hash;
+    size_t operator()(size_t h) const { return (*hash)[h]; }
+  };
+  struct SameKey {
+    const FlatSockets* flat;
+    const int32_t* classes;
+    bool operator()(size_t g, size_t h) const {
+      const size_t n = size_t(flat->count[g]);
+      return flat->openFan[g] == flat->openFan[h] && n == size_t(flat->count[h]) &&
+             std::equal(classes + flat->start[g], classes + flat->start[g] + n, classes + flat->start[h]);
+    }
+  };
+  std::unordered_map<size_t, size_t, KeyHash, SameKey> bucketOfKey(64, KeyHash{&keyHash}, SameKey{&flat, keyClasses.data()});
+  std::vector<int32_t> bucketOf(points, -1);
+  std::vector<size_t> bucketStart(1, 0);
+  size_t hubs = 0;
+  for (size_t h = 0; h < points; ++h) {
+    if (flat.count[h] == 0) continue;
+    const auto at = bucketOfKey.try_emplace(h, bucketStart.size() - 1);
+    if (at.second) bucketStart.push_back(0);
+    bucketOf[h] = int32_t(at.first->second);
+    ++bucketStart[at.first->second + 1];
+    ++hubs;
   }
+  const size_t buckets = bucketStart.size() - 1;
+  for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+  std::vector<int32_t> bucketHubs(hubs);
+  {
+    std::vector<size_t> fill(bucketStart.begin(), bucketStart.end() - 1);
+    for (size_t h = 0; h < points; ++h)
+      if (bucketOf[h] >= 0) bucketHubs[fill[size_t(bucketOf[h])]++] = int32_t(h);
+  }
+  // The buckets are classified on their own: a hub is compared only with the classes of its bucket,
+  // in the order they were found, so the first match is the one a scan of every class would find.
+  std::vector<std::vector<HubClass>> bucketClasses(buckets);
+  InPieces(buckets, [&](size_t from, size_t to) {
+    for (size_t b = from; b < to; ++b) {
+      std::vector<HubClass>& found = bucketClasses[b];
+      for (size_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i) {
+        const size_t h = size_t(bucketHubs[i]);
+        const bool base = flat.openFan[h] != 0;
+        const size_t n = size_t(flat.count[h]);
+        size_t c = found.size();
+        for (size_t candidate = 0; candidate < found.size(); ++candidate)
+          if (MatchingRotation(found[candidate].sockets, socketsOf(h), n, !base) >= 0) {
+            c = candidate;
+            break;
+          }
+        if (c == found.size()) {
+          HubClass added;
+          added.base = base;
+          added.representative = int32_t(h);
+          added.sockets = base ? std::vector<Socket>(socketsOf(h), socketsOf(h) + n) : CanonicalRing(socketsOf(h), n);
+          found.push_back(std::move(added));
+        }
+        ++found[c].count;
+        found[c].hubs.push_back(int32_t(h));
+      }
+    }
+  }, PieceThreadsFor(hubs));
+  // Every class in the order a scan of the hubs would have found it: by its lowest hub.
+  std::vector<HubClass> found;
+  for (std::vector<HubClass>& classes : bucketClasses)
+    for (HubClass& c : classes) found.push_back(std::move(c));
+  std::sort(found.begin(), found.end(),
+            [](const HubClass& x, const HubClass& y) { return x.representative < y.representative; });
+  HubClassification out;
+  out.classOf.assign(points, -1);
   for (HubClass& c : found) c.name = Labels(c.sockets, list);
   // Order, then unique names, then mirrors by the new numbering.
   std::stable_sort(found.begin(), found.end(), [](const HubClass& x, const HubClass& y) {

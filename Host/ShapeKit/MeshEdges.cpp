@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <utility>
 
+#include "Host/ShapeKit/Pieces.h"
+
 namespace shapekit {
 
 MeshEdges FindEdges(const CollectedMesh& mesh) {
-  // Every directed side as (a, b, forward), a < b and forward when the triangle runs from a to b;
-  // sorted, equal undirected sides come together.
-  struct Side {
-    int32_t a, b;
-    bool forward;
-  };
-  // Bucketed by the lower point, each bucket sorted by (b, forward): the order of one sort of all.
+  // Every directed side as (a, b, forward), a < b and forward when the triangle runs from a to b,
+  // bucketed by the lower point a, each bucket sorted by (b, forward): equal undirected sides come
+  // together, in the order of one sort of all.
   const size_t points = mesh.points.size();
   std::vector<size_t> start(points + 1, 0);
   for (const MeshTriangle& t : mesh.triangles) {
@@ -33,39 +31,31 @@ MeshEdges FindEdges(const CollectedMesh& mesh) {
       }
     }
   }
-  std::vector<Side> sides(keys.size());
-  for (size_t a = 0; a < points; ++a) {
-    std::sort(keys.begin() + std::ptrdiff_t(start[a]), keys.begin() + std::ptrdiff_t(start[a + 1]));
-    for (size_t i = start[a]; i < start[a + 1]; ++i)
-      sides[i] = Side{int32_t(a), int32_t(keys[i] >> 1), (keys[i] & 1u) != 0};
-  }
+  InPieces(points, [&](size_t from, size_t to) {
+    for (size_t a = from; a < to; ++a)
+      std::sort(keys.begin() + std::ptrdiff_t(start[a]), keys.begin() + std::ptrdiff_t(start[a + 1]));
+  });
 
   MeshEdges out;
-  out.neighbours.resize(mesh.points.size());
-  {
-    std::vector<int32_t> count(mesh.points.size(), 0);
-    for (size_t i = 0; i < sides.size(); ++i) {
-      if (i > 0 && sides[i].a == sides[i - 1].a && sides[i].b == sides[i - 1].b) continue;
-      ++count[size_t(sides[i].a)];
-      ++count[size_t(sides[i].b)];
-    }
-    for (size_t p = 0; p < count.size(); ++p) out.neighbours[p].reserve(size_t(count[p]));
-  }
-  out.onBoundary.assign(mesh.points.size(), false);
+  out.neighbours.assign(points, 0);
+  out.onBoundary.assign(points, false);
+  out.edges.reserve(keys.size() / 2 + 1);
   out.closedManifold = true;
-  for (size_t i = 0; i < sides.size();) {
-    size_t j = i;
-    int32_t forward = 0;
-    while (j < sides.size() && sides[j].a == sides[i].a && sides[j].b == sides[i].b) forward += sides[j++].forward;
-    const int32_t count = int32_t(j - i);
-    out.edges.push_back({sides[i].a, sides[i].b, count});
-    out.neighbours[size_t(sides[i].a)].push_back(sides[i].b);
-    out.neighbours[size_t(sides[i].b)].push_back(sides[i].a);
-    if (count == 1) out.onBoundary[size_t(sides[i].a)] = out.onBoundary[size_t(sides[i].b)] = true;
-    if (count != 2 || forward != 1) out.closedManifold = false;
-    i = j;
+  for (size_t a = 0; a < points; ++a) {
+    for (size_t i = start[a]; i < start[a + 1];) {
+      const int32_t b = int32_t(keys[i] >> 1);
+      size_t j = i;
+      int32_t forward = 0;
+      while (j < start[a + 1] && int32_t(keys[j] >> 1) == b) forward += int32_t(keys[j++] & 1u);
+      const int32_t count = int32_t(j - i);
+      out.edges.push_back({int32_t(a), b, count});
+      ++out.neighbours[a];
+      ++out.neighbours[size_t(b)];
+      if (count == 1) out.onBoundary[a] = out.onBoundary[size_t(b)] = true;
+      if (count != 2 || forward != 1) out.closedManifold = false;
+      i = j;
+    }
   }
-  for (auto& n : out.neighbours) std::sort(n.begin(), n.end());
   return out;
 }
 

@@ -15,7 +15,7 @@ struct MeshEdge {
 
 struct MeshEdges {
   std::vector<MeshEdge> edges;                   // sorted by (a, b)
-  std::vector<std::vector<int32_t>> neighbours;  // per point, ascending
+  std::vector<int32_t> neighbours;               // per point: how many points an edge joins it to
   std::vector<bool> onBoundary;                  // per point: on an edge with one triangle
   bool closedManifold = false;  // every edge in two triangles, once in each direction
 };

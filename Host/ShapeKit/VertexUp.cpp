@@ -10,7 +10,7 @@ int32_t FewestNeighboursPoint(const CollectedMesh& mesh) {
   int32_t best = -1;
   size_t bestCount = 0;
   for (size_t i = 0; i < mesh.points.size(); ++i) {
-    const size_t count = edges.neighbours[i].size();
+    const size_t count = size_t(edges.neighbours[i]);
     if (count == 0) continue;  // no triangle uses it
     if (best < 0 || count < bestCount || (count == bestCount && mesh.points[i].z > mesh.points[size_t(best)].z)) {
       best = int32_t(i);

@@ -43,7 +43,7 @@ TEST(Shaping, VertexUpPutsAFiveWayHubOnTopWithItsRingsLevel) {
   // The points sorted by height fall into the rings of the 4V dome round a five-way top, each level
   // to the base solid's ten decimals (the spread seen is at most 1.1e-10).
   const shapekit::MeshEdges edges = shapekit::FindEdges(shaped.mesh);
-  EXPECT_EQ(edges.neighbours[size_t(shaped.topPoint)].size(), 5u);
+  EXPECT_EQ(edges.neighbours[size_t(shaped.topPoint)], 5);
   std::vector<double> heights;
   for (const MeshPoint& p : shaped.mesh.points) heights.push_back(p.z);
   std::sort(heights.rbegin(), heights.rend());
