@@ -9,7 +9,8 @@
 namespace shapekit {
 namespace {
 
-std::atomic<int32_t> pieceThreadLimit{0};
+std::atomic<int32_t> threadLimit{0};
+std::atomic<size_t> itemsPerThread{kItemsPerThread};
 
 // Ranges per thread: a thread the shared machine is slow to wake leaves its ranges to the others.
 constexpr size_t kRangesPerThread = 4;
@@ -45,46 +46,56 @@ Workers* Pool() {
 
 }  // namespace
 
-int32_t SetPieceThreadLimit(int32_t threads) { return pieceThreadLimit.exchange(threads); }
+PieceTuning SetPieceTuning(const PieceTuning& tuning) {
+  PieceTuning before;
+  before.threads = threadLimit.exchange(tuning.threads);
+  before.itemsPerThread = itemsPerThread.exchange(std::max(tuning.itemsPerThread, size_t(1)));
+  return before;
+}
 
 int32_t PieceThreadsFor(size_t count) {
   int32_t threads = ProcessorThreads();
-  const size_t byItems = count / kItemsPerThread;
+  const int32_t limit = threadLimit.load();
+  if (limit > 0) threads = std::min(threads, limit);
+  const size_t byItems = count / itemsPerThread.load();
   if (byItems < size_t(threads)) threads = int32_t(byItems);
   return std::max(threads, 1);
 }
 
 void InPieces(size_t count, const std::function<void(size_t, size_t)>& work, int32_t threads) {
   if (threads <= 0) threads = PieceThreadsFor(count);
-  const int32_t limit = pieceThreadLimit.load();
+  const int32_t limit = threadLimit.load();
   if (limit > 0) threads = std::min(threads, limit);
   threads = int32_t(std::min(size_t(std::max(threads, 1)), std::max(count, size_t(1))));
-#if defined(TAVIX_WORKER_THREADS)
-  std::unique_lock<std::mutex> lock(poolLock, std::defer_lock);
-  Workers* const pool = threads > 1 && !inPiece && lock.try_lock() ? Pool() : nullptr;
-  if (pool == nullptr || pool->Count() == 1) {
-#endif
+  if (threads == 1) {
     if (count > 0) work(0, count);
     return;
-#if defined(TAVIX_WORKER_THREADS)
   }
-  // The ranges follow the threads asked for, whatever the pool has: the same ranges on any machine.
+  // The ranges follow the threads asked for, whatever the pool has: the same ranges on any machine,
+  // done one after another where no threads can be had.
   const size_t ranges = std::min(count, size_t(threads) * kRangesPerThread);
-  const auto edge = [count, ranges](int32_t r) { return size_t(uint64_t(count) * uint64_t(r) / ranges); };
-  // The first range to fail keeps its exception; Run's end orders its store before the read.
-  std::exception_ptr failure;
-  std::atomic<bool> failed{false};
-  pool->Run(int32_t(ranges), [&](int32_t r) {
-    inPiece = true;
-    try {
-      work(edge(r), edge(r + 1));
-    } catch (...) {
-      if (!failed.exchange(true)) failure = std::current_exception();
-    }
-    inPiece = false;
-  });
-  if (failure) std::rethrow_exception(failure);
+  const auto edge = [count, ranges](size_t r) { return size_t(uint64_t(count) * uint64_t(r) / ranges); };
+#if defined(TAVIX_WORKER_THREADS)
+  std::unique_lock<std::mutex> lock(poolLock, std::defer_lock);
+  Workers* const pool = !inPiece && lock.try_lock() ? Pool() : nullptr;
+  if (pool != nullptr && pool->Count() > 1) {
+    // The first range to fail keeps its exception; Run's end orders its store before the read.
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    pool->Run(int32_t(ranges), [&](int32_t r) {
+      inPiece = true;
+      try {
+        work(edge(size_t(r)), edge(size_t(r) + 1));
+      } catch (...) {
+        if (!failed.exchange(true)) failure = std::current_exception();
+      }
+      inPiece = false;
+    });
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
 #endif
+  for (size_t r = 0; r < ranges; ++r) work(edge(r), edge(r + 1));
 }
 
 }  // namespace shapekit

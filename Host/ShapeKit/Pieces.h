@@ -19,9 +19,15 @@ namespace shapekit {
 inline constexpr int32_t kMaxPieceThreads = 8;
 inline constexpr size_t kItemsPerThread = 4096;
 
-// Caps the threads InPieces and SortInPieces use (0: no cap but the above), for the process; returns
-// the cap before. Tests and benches set it to compare one thread with many.
-int32_t SetPieceThreadLimit(int32_t threads);
+// For the process: at most `threads` threads (0: no cap but the above), one per `itemsPerThread`
+// items. Tests and benches set it to compare one thread with many, and to cut small domes into many
+// pieces.
+struct PieceTuning {
+  int32_t threads = 0;
+  size_t itemsPerThread = kItemsPerThread;
+};
+// Returns the tuning before.
+PieceTuning SetPieceTuning(const PieceTuning& tuning);
 
 // The threads a step over `count` items uses.
 int32_t PieceThreadsFor(size_t count);
