@@ -40,9 +40,17 @@ class Tuned {
 const PieceTuning kOneThread{1, shapekit::kItemsPerThread};
 const PieceTuning kManyWays[] = {{3, 1}, {8, 1}, {0, 64}};
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Field by field: the Windows build pads a struct of ints and doubles.
+bool Same(const shapekit::Strut& a, const shapekit::Strut& b) {
+  return a.a == b.a && a.b == b.b && a.strutClass == b.strutClass && SameBits(a.length, b.length) &&
+         SameBits(a.endAngleA, b.endAngleA) && SameBits(a.endAngleB, b.endAngleB);
+}
+bool Same(const shapekit::Socket& a, const shapekit::Socket& b) {
+  return a.neighbour == b.neighbour && a.strutClass == b.strutClass && SameBits(a.elevation, b.elevation) &&
+         SameBits(a.gap, b.gap) && SameBits(a.direction.x, b.direction.x) && SameBits(a.direction.y, b.direction.y) &&
+         SameBits(a.direction.z, b.direction.z);
 }
 
 TEST(Pieces, RangesCoverEveryItemOnceAndAFailureIsThrownAtTheCaller) {
@@ -115,7 +123,7 @@ void ExpectSame(const Listed& a, const Listed& b) {
   EXPECT_EQ(a.json, b.json);
   ASSERT_EQ(a.list.struts.size(), b.list.struts.size());
   for (size_t i = 0; i < a.list.struts.size(); ++i)
-    ASSERT_TRUE(SameBits(a.list.struts[i], b.list.struts[i])) << "strut " << i;
+    ASSERT_TRUE(Same(a.list.struts[i], b.list.struts[i])) << "strut " << i;
   EXPECT_EQ(a.list.valence, b.list.valence);
   EXPECT_EQ(a.hubs.classOf, b.hubs.classOf);
   ASSERT_EQ(a.hubs.classes.size(), b.hubs.classes.size());
@@ -124,7 +132,10 @@ void ExpectSame(const Listed& a, const Listed& b) {
     EXPECT_EQ(a.hubs.classes[i].mirror, b.hubs.classes[i].mirror);
   }
   ASSERT_EQ(a.edges.edges.size(), b.edges.edges.size());
-  for (size_t i = 0; i < a.edges.edges.size(); ++i) ASSERT_TRUE(SameBits(a.edges.edges[i], b.edges.edges[i]));
+  for (size_t i = 0; i < a.edges.edges.size(); ++i) {
+    const shapekit::MeshEdge &x = a.edges.edges[i], &y = b.edges.edges[i];
+    ASSERT_TRUE(x.a == y.a && x.b == y.b && x.triangles == y.triangles) << "edge " << i;
+  }
   EXPECT_EQ(a.edges.neighbours, b.edges.neighbours);
   EXPECT_EQ(a.edges.onBoundary, b.edges.onBoundary);
   EXPECT_EQ(a.openFans, b.openFans);
@@ -132,7 +143,7 @@ void ExpectSame(const Listed& a, const Listed& b) {
   for (size_t h = 0; h < a.sockets.size(); ++h) {
     ASSERT_EQ(a.sockets[h].size(), b.sockets[h].size()) << "hub " << h;
     for (size_t k = 0; k < a.sockets[h].size(); ++k)
-      ASSERT_TRUE(SameBits(a.sockets[h][k], b.sockets[h][k])) << "hub " << h << " socket " << k;
+      ASSERT_TRUE(Same(a.sockets[h][k], b.sockets[h][k])) << "hub " << h << " socket " << k;
   }
 }
 

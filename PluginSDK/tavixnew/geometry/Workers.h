@@ -22,11 +22,11 @@
 // the next piece not yet taken until none is left, so a worker that the system has not yet woken
 // (the processors are shared) delays nobody: the others take its pieces. Run returns when every
 // piece has finished. Workers that cannot be started are done without. The threads live as long as
-// the Workers: a relaxation, or one step of a cut list.
+// the Workers: a relaxation, or the host's whole process. Runs may have any number of pieces each.
 //
 // The next piece and the run it belongs to are one 64-bit word (run number high, piece low), taken
-// by compare-and-swap, so a worker late for one run can never take a piece of the next with the
-// task of the last. A waiting worker first watches for a while (kSpins pauses, some tens of
+// by compare-and-swap, and each run closes the last before it starts, so a worker late for one run
+// can never take a piece of the next with the task of the last, nor one more of the last. A waiting worker first watches for a while (kSpins pauses, some tens of
 // microseconds) before it sleeps: waking a sleeping thread costs more than the smaller passes.
 class Workers {
  public:
@@ -72,10 +72,14 @@ class Workers {
       for (int32_t piece = 0; piece < count; ++piece) task(piece);
       return;
     }
+    // The last run is closed first, under a run number of its own whose piece no count reaches: a
+    // worker still in the last run that read the new count could otherwise take one more of its
+    // pieces (with the new task), and the finished pieces would never add up to this count.
+    const uint64_t closed = (next_.load() >> 32) + 1, run = closed + 1;
+    next_.store(closed << 32 | kNoPiece);
     task_.store(&task);
     count_.store(count);
     finished_.store(0);
-    const uint64_t run = (next_.load() >> 32) + 1;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       next_.store(run << 32);
@@ -94,6 +98,7 @@ class Workers {
  private:
 #if defined(TAVIX_WORKER_THREADS)
   static constexpr int32_t kSpins = 2000;
+  static constexpr uint64_t kNoPiece = 0x7FFFFFFF;
 
   // Takes and runs pieces of run `run` while there are any.
   void Take(uint64_t run) {
