@@ -45,6 +45,8 @@ check mesh-refused --refused $bin/tavix-host mesh --solid icosahedron --division
 # random dome with its hub classes.
 check mesh-closed-cut $bin/tavix-host mesh --solid icosahedron --division 3 --scale 1,1,-1 --cut 0.625 --closed -o "$out/closed.stl"
 check struts $bin/tavix-host struts --random --points 60 --cut 0.5 --radius 2 --json
+# A dome large enough for the cut list to be worked out on the host's threads.
+check struts-threads $bin/tavix-host struts --solid icosahedron --division 5 --cut 0.625
 # Its threads, each running openscad (which memcheck does not follow) when it is installed.
 check hubs $bin/tavix-host hubs --solid icosahedron --division 1 --cut 0.5 --radius 2000 --strut-diameter 20 \
   --facets 8 -o "$out/hubs"
