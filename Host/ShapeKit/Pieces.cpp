@@ -15,10 +15,14 @@ std::atomic<size_t> itemsPerThread{kItemsPerThread};
 // Ranges per thread: a thread the shared machine is slow to wake leaves its ranges to the others.
 constexpr size_t kRangesPerThread = 4;
 
+// Asked of the system once (on Linux it reads a file each time).
 int32_t ProcessorThreads() {
 #if defined(TAVIX_WORKER_THREADS)
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 0 ? std::min(kMaxPieceThreads, int32_t(processors)) : kMaxPieceThreads;
+  static const int32_t threads = [] {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors > 0 ? std::min(kMaxPieceThreads, int32_t(processors)) : kMaxPieceThreads;
+  }();
+  return threads;
 #else
   return 1;
 #endif
