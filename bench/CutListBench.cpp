@@ -15,7 +15,7 @@
 #include "Host/ShapeKit/CutListText.h"
 #include "Host/ShapeKit/HubClasses.h"
 #include "Host/ShapeKit/Pieces.h"
-#include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
+#include "bench/BuiltMesh.h"
 #include "bench/Median.h"
 
 namespace {
@@ -46,21 +46,11 @@ int main(int argc, char** argv) {
     double solid;  // the dome parameters' value
   } domes[] = {{"tetrahedron, division 7", 0}, {"icosahedron, division 7", 2}};
   for (const auto& d : domes) {
-    DomeMesh dome;
-    if (!BuildDome(DomeParameters{15, 7, d.solid, 1, 1, 1, 0}, dome)) {
+    CollectedMesh mesh;
+    if (!BuildCollectedMesh(DomeParameters{15, 7, d.solid, 1, 1, 1, 0}, &mesh)) {
       std::printf("%s: the build failed\n", d.name);
       return 1;
     }
-    CollectedMesh mesh{};
-    for (int32_t i = 0; i < dome.pointCount; ++i) {
-      const Vector3D& p = dome.points[std::size_t(i)];
-      mesh.points.push_back({p.x, p.y, p.z});
-    }
-    for (int32_t i = 0; i < dome.triangleCount; ++i) {
-      const IndexTriangle& t = dome.triangles[std::size_t(i)];
-      mesh.triangles.push_back({t.first, t.second, t.third});
-    }
-    mesh.trianglesEnded = mesh.ended = true;
     Listed one, many;
     const shapekit::PieceTuning before = shapekit::SetPieceTuning({1, shapekit::kItemsPerThread});
     const double oneMs = MedianMilliseconds(runs, [&] { one = ListOf(mesh); });

@@ -16,7 +16,7 @@
 
 #include "Host/HostKit/MeshCollector.h"
 #include "Host/tavix-host/writers/MeshWriters.h"
-#include "PluginSDK/tavixnew/geometry/MeshBuilder.h"
+#include "bench/BuiltMesh.h"
 
 namespace {
 
@@ -142,22 +142,11 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  DomeMesh dome;
-  if (!BuildDome(DomeParameters{15, 7, 2, 1, 1, 1, 0}, dome)) {
+  CollectedMesh mesh;
+  if (!BuildCollectedMesh(DomeParameters{15, 7, 2, 1, 1, 1, 0}, &mesh)) {
     std::printf("the build failed\n");
     return 1;
   }
-  // Unit scales: the points the host is handed are the dome's own.
-  CollectedMesh mesh{};
-  for (int32_t i = 0; i < dome.pointCount; ++i) {
-    const Vector3D& p = dome.points[std::size_t(i)];
-    mesh.points.push_back({p.x, p.y, p.z});
-  }
-  for (int32_t i = 0; i < dome.triangleCount; ++i) {
-    const IndexTriangle& t = dome.triangles[std::size_t(i)];
-    mesh.triangles.push_back({t.first, t.second, t.third});
-  }
-  mesh.trianglesEnded = mesh.ended = true;  // a whole mesh, as a module hands it over
   std::printf("Icosahedron, division 7: %zu points, %zu triangles; medians of %d runs\n", mesh.points.size(),
               mesh.triangles.size(), runs);
   const std::string file = (std::filesystem::temp_directory_path() / "tavix-writer-bench").string();
