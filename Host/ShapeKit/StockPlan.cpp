@@ -86,6 +86,20 @@ void Measure(const StockRequest& request, CuttingPattern* pattern) {
 
 // Takes the pieces cut beyond the demand out of the chosen patterns (one stock piece at a time, from
 // the patterns with the most of that piece), so every piece is cut exactly as often as asked.
+// Patterns counted by (stock, pieces taken), as rows: one pattern each, with its count.
+using PatternCounts = std::map<std::pair<size_t, std::vector<int32_t>>, int32_t>;
+std::vector<CuttingPattern> PatternRows(const PatternCounts& counts) {
+  std::vector<CuttingPattern> out;
+  for (const auto& [key, times] : counts) {
+    CuttingPattern p;
+    p.stock = key.first;
+    p.take = key.second;
+    p.times = times;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 std::vector<CuttingPattern> RemoveSurplus(const StockRequest& request, std::vector<CuttingPattern> chosen) {
   for (size_t i = 0; i < request.pieces.size(); ++i) {
     int32_t made = 0;
@@ -105,18 +119,11 @@ std::vector<CuttingPattern> RemoveSurplus(const StockRequest& request, std::vect
     }
   }
   // The same pattern reached twice is one row.
-  std::map<std::pair<size_t, std::vector<int32_t>>, int32_t> merged;
+  PatternCounts merged;
   for (const CuttingPattern& p : chosen)
     if (std::any_of(p.take.begin(), p.take.end(), [](int32_t n) { return n > 0; })) merged[{p.stock, p.take}] += p.times;
-  std::vector<CuttingPattern> out;
-  for (const auto& [key, times] : merged) {
-    CuttingPattern p;
-    p.stock = key.first;
-    p.take = key.second;
-    p.times = times;
-    Measure(request, &p);
-    out.push_back(std::move(p));
-  }
+  std::vector<CuttingPattern> out = PatternRows(merged);
+  for (CuttingPattern& p : out) Measure(request, &p);
   std::stable_sort(out.begin(), out.end(), [](const CuttingPattern& a, const CuttingPattern& b) {
     return a.times != b.times ? a.times > b.times : a.offcut < b.offcut;
   });
@@ -152,22 +159,14 @@ std::vector<CuttingPattern> FirstFit(const StockRequest& sorted) {
       ++into->placed;
       ++into->take[i];
     }
-  std::map<std::pair<size_t, std::vector<int32_t>>, int32_t> merged;
+  PatternCounts merged;
   for (const Bin& b : bins) {
     size_t stock = longest;
     for (size_t s = 0; s < sorted.stock.size(); ++s)
       if (sorted.stock[s] < sorted.stock[stock] && b.used <= sorted.stock[s] * (1 + kFitTolerance)) stock = s;
     ++merged[{stock, b.take}];
   }
-  std::vector<CuttingPattern> out;
-  for (const auto& [key, times] : merged) {
-    CuttingPattern p;
-    p.stock = key.first;
-    p.take = key.second;
-    p.times = times;
-    out.push_back(std::move(p));
-  }
-  return out;
+  return PatternRows(merged);
 }
 
 // No plan buys less than the pieces' lengths with a kerf each, over the stock's length and a kerf.
