@@ -60,6 +60,21 @@ class KeptOutput {
   bool m_cut = false;
 };
 
+// What every start checks first: a program is named, and no stop has been asked for. False, with
+// the outcome decided, when either fails.
+bool ReadyToStart(const std::vector<std::string>& argv, std::string* output, ChildOutcome* outcome) {
+  output->clear();
+  if (argv.empty()) {
+    outcome->error = "no program named";
+    return false;
+  }
+  if (StopRequested()) {
+    outcome->end = ChildOutcome::End::Stopped;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetChildTimeoutSeconds(int seconds) { g_timeoutSeconds = std::max(seconds, 0); }
@@ -177,15 +192,7 @@ std::mutex g_startMutex;
 ChildOutcome RunProgram(const std::vector<std::string>& argv, std::string* output,
                         const std::function<void(const char* data, size_t size)>& onOutput) {
   ChildOutcome outcome;
-  output->clear();
-  if (argv.empty()) {
-    outcome.error = "no program named";
-    return outcome;
-  }
-  if (StopRequested()) {
-    outcome.end = ChildOutcome::End::Stopped;
-    return outcome;
-  }
+  if (!ReadyToStart(argv, output, &outcome)) return outcome;
   const bool named = argv[0].find_first_of("/\\") != std::string::npos;
   const std::string program = named ? argv[0] : FindProgram(argv[0]);
   if (program.empty()) {
@@ -293,15 +300,7 @@ ChildOutcome RunProgram(const std::vector<std::string>& argv, std::string* outpu
 ChildOutcome RunProgram(const std::vector<std::string>& argv, std::string* output,
                         const std::function<void(const char* data, size_t size)>& onOutput) {
   ChildOutcome outcome;
-  output->clear();
-  if (argv.empty()) {
-    outcome.error = "no program named";
-    return outcome;
-  }
-  if (StopRequested()) {
-    outcome.end = ChildOutcome::End::Stopped;
-    return outcome;
-  }
+  if (!ReadyToStart(argv, output, &outcome)) return outcome;
   // Everything the child needs is made before the fork: after it, only system calls.
   const std::string program = argv[0].find('/') == std::string::npos ? FindProgram(argv[0]) : argv[0];
   if (program.empty()) {
