@@ -2,6 +2,7 @@
 
 #include "Host/HostKit/ModuleLoader.h"
 #include "Host/tavix-host/system/ExternalProgram.h"
+#include "tests/host/HostTestSupport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +122,8 @@ ChildResult RunHost(const std::vector<std::string>& args, const std::string& fol
   argv.insert(argv.end(), args.begin(), args.end());
   return RunChild(argv, folder);
 }
+
+ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) { return RunHost(args, dir.File("")); }
 
 std::string DescribeHost(const std::vector<std::string>& args) {
   std::string text = "tavix-host";

@@ -18,6 +18,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& fo
 std::string HostProgram();
 // tavix-host with these arguments, its capture files in folder.
 ChildResult RunHost(const std::vector<std::string>& args, const std::string& folder);
+// tavix-host with these arguments, its capture files in the test's scratch directory.
+class ScratchDir;
+ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir);
 // "tavix-host arg arg ...", for a failure message.
 std::string DescribeHost(const std::vector<std::string>& args);
 

@@ -43,9 +43,7 @@ using hosttest::WriteBytes;
 using hosttest::DescribeHost;
 using hosttest::HostProgram;
 
-hosttest::ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  return hosttest::RunHost(args, dir.File(""));
-}
+using hosttest::Host;
 
 bool Exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 

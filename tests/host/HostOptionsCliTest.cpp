@@ -26,9 +26,7 @@ using hosttest::WriteBytes;
 using hosttest::DescribeHost;
 using hosttest::HostProgram;
 
-ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  return hosttest::RunHost(args, dir.File(""));
-}
+using hosttest::Host;
 
 size_t Lines(const std::string& text) {
   size_t n = 0;

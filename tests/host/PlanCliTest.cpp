@@ -31,9 +31,7 @@ using hosttest::ReadBytes;
 using hosttest::ScratchDir;
 using hosttest::WriteBytes;
 
-ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  return hosttest::RunHost(args, dir.File(""));
-}
+using hosttest::Host;
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

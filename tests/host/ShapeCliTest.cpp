@@ -32,9 +32,7 @@ const char* const kSolids[] = {"tetrahedron", "octahedron", "icosahedron", "dode
 using hosttest::DescribeHost;
 using hosttest::HostProgram;
 
-ChildResult Host(const std::vector<std::string>& args, const ScratchDir& dir) {
-  return hosttest::RunHost(args, dir.File(""));
-}
+using hosttest::Host;
 
 // The first `columns` fields of each line of a CSV text.
 std::string CsvColumns(const std::string& csv, size_t columns) {
