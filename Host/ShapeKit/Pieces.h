@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -78,7 +77,8 @@ void SortInPieces(std::vector<T>* v) {
     for (size_t t = first; t < last; ++t) std::sort(at(*v, bound[t]), at(*v, bound[t + 1]));
   }, threads);
   std::vector<T> other(n);
-  std::vector<T>*from = v, *to = &other;
+  std::vector<T>* from = v;
+  std::vector<T>* to = &other;
   while (bound.size() > 2) {
     // Runs 2k and 2k + 1 merged into one; an odd last run copied as it is.
     const size_t runs = bound.size() - 1;
