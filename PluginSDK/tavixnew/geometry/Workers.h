@@ -1,5 +1,6 @@
 // A few threads that share the pieces of one task at a time: the relaxation's passes and the
-// host's cut list use them. Built without threads (no gthreads), the caller does every piece.
+// host's cut list use them. Built without threads (no gthreads, or TAVIX_NO_THREADS defined), the
+// caller does every piece.
 #pragma once
 
 #include <emmintrin.h>
@@ -9,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#if defined(_GLIBCXX_HAS_GTHREADS)
+#if defined(_GLIBCXX_HAS_GTHREADS) && !defined(TAVIX_NO_THREADS)
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
